@@ -2,7 +2,7 @@
 
 #include "terminal/banner.hpp"
 #include "terminal/environment.hpp"
-#include "ui/signal.hpp"
+#include "util/signal.hpp"
 
 #include <cstdio>
 #include <memory>
@@ -62,7 +62,7 @@ void launch_shell(const PaneRef& pane, ChildExitedHandler on_child_exited) {
     std::vector<std::string> env_strings = build_environment();
 
     std::weak_ptr<TerminalPane> weak = pane;
-    pane->terminal_handlers.push_back(ui::connect<void(VteTerminal*, int)>(
+    pane->terminal_handlers.push_back(connect<void(VteTerminal*, int)>(
         vte, "child-exited",
         [weak, on_exit = std::move(on_child_exited)](VteTerminal*, int /*status*/) {
             // No strong hold across the call: the handler may remove the pane and with it

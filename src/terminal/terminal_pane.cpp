@@ -2,7 +2,7 @@
 
 #include "terminal/shell.hpp"
 #include "ui/pane/context_menu.hpp"
-#include "ui/signal.hpp"
+#include "util/signal.hpp"
 
 #include <atomic>
 
@@ -46,7 +46,7 @@ void connect_tracking(const PaneRef& pane) {
     std::weak_ptr<TerminalPane> weak = pane;
     VteTerminal* vte = pane->terminal();
     pane->terminal_handlers.push_back(
-        ui::connect<void(VteTerminal*)>(vte, "window-title-changed", [weak](VteTerminal*) {
+        connect<void(VteTerminal*)>(vte, "window-title-changed", [weak](VteTerminal*) {
             auto strong = weak.lock();
             if (!strong) {
                 return;
@@ -56,7 +56,7 @@ void connect_tracking(const PaneRef& pane) {
                 strong->title = std::move(*title);
             }
         }));
-    pane->terminal_handlers.push_back(ui::connect<void(VteTerminal*, GParamSpec*)>(
+    pane->terminal_handlers.push_back(connect<void(VteTerminal*, GParamSpec*)>(
         vte, "notify::current-directory-uri", [weak](VteTerminal*, GParamSpec*) {
             auto strong = weak.lock();
             if (!strong) {
@@ -75,7 +75,7 @@ PaneRef create_terminal_pane(const config::Config& config, const theme::Theme& t
                              const std::optional<std::string>& directory_override) {
     const std::uint64_t id = next_pane_id();
 
-    auto terminal = ui::ref_sink(VTE_TERMINAL(vte_terminal_new()));
+    auto terminal = ref_sink(VTE_TERMINAL(vte_terminal_new()));
     configure_widget(terminal.get());
 
     VteBackend backend(terminal.get(), config.appearance.opacity);
@@ -91,7 +91,7 @@ PaneRef create_terminal_pane(const config::Config& config, const theme::Theme& t
     std::string working_directory =
         choose_working_directory(directory_override, config.general.working_directory);
 
-    auto container = ui::ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
+    auto container = ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
     gtk_widget_set_hexpand(container.get(), TRUE);
     gtk_widget_set_vexpand(container.get(), TRUE);
     gtk_widget_set_halign(container.get(), GTK_ALIGN_FILL);

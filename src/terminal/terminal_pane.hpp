@@ -3,7 +3,7 @@
 #include "config/config.hpp"
 #include "terminal/vte_backend.hpp"
 #include "theme/theme.hpp"
-#include "ui/gobject_ptr.hpp"
+#include "util/gobject_ptr.hpp"
 
 #include <cstdint>
 #include <gtk/gtk.h>
@@ -21,7 +21,7 @@ struct TerminalPane {
     std::string shell_name;
     std::vector<std::string> args;
     VteBackend backend;
-    ui::GObjectPtr<GtkWidget> container; // vertical box holding the terminal
+    GObjectPtr<GtkWidget> container; // vertical box holding the terminal
     std::uint64_t id = 0;
     std::string title;
     std::string cwd;
@@ -30,7 +30,7 @@ struct TerminalPane {
     // Handlers this system connected on the terminal; disconnected by the destructor.
     std::vector<gulong> terminal_handlers;
 
-    TerminalPane(VteBackend backend_, ui::GObjectPtr<GtkWidget> container_, std::uint64_t id_)
+    TerminalPane(VteBackend backend_, GObjectPtr<GtkWidget> container_, std::uint64_t id_)
         : backend(std::move(backend_)), container(std::move(container_)), id(id_) {}
     TerminalPane(const TerminalPane&) = delete;
     TerminalPane& operator=(const TerminalPane&) = delete;

@@ -1,5 +1,7 @@
 #include "terminal/terminal_settings.hpp"
 
+#include "util/gobject_ptr.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <glib.h>
@@ -62,8 +64,7 @@ std::optional<std::string> directory_from_uri(std::string_view uri) {
     if (text.find('\0') != std::string::npos) {
         return std::nullopt;
     }
-    std::unique_ptr<gchar, decltype(&g_free)> path(
-        g_filename_from_uri(text.c_str(), nullptr, nullptr), &g_free);
+    GCharPtr path(g_filename_from_uri(text.c_str(), nullptr, nullptr));
     if (!path) {
         return std::nullopt;
     }

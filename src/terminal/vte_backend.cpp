@@ -69,7 +69,7 @@ bool find_wrapping(VteTerminal* terminal, gboolean (*find)(VteTerminal*)) {
 } // namespace
 
 VteBackend::VteBackend(VteTerminal* terminal, double opacity)
-    : terminal_(ui::ref(terminal)), font_scale_(std::make_shared<double>(1.0)),
+    : terminal_(ref(terminal)), font_scale_(std::make_shared<double>(1.0)),
       opacity_(std::make_shared<double>(opacity)) {}
 
 GtkWidget* VteBackend::widget() const {
@@ -166,7 +166,7 @@ bool VteBackend::search(const std::string& text, bool match_case, bool regex) {
     if (!match_case) {
         flags |= PCRE2_CASELESS;
     }
-    ui::GErrorHolder error;
+    GErrorHolder error;
     VteRegex* compiled = vte_regex_new_for_search(
         pattern.c_str(), static_cast<gssize>(pattern.size()), flags, error);
     if (compiled == nullptr) {

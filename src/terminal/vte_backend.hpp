@@ -1,7 +1,7 @@
 #pragma once
 
 #include "theme/theme.hpp"
-#include "ui/gobject_ptr.hpp"
+#include "util/gobject_ptr.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -70,7 +70,7 @@ public:
 private:
     void set_font_scale(double factor);
 
-    ui::GObjectPtr<VteTerminal> terminal_;
+    GObjectPtr<VteTerminal> terminal_;
     std::shared_ptr<double> font_scale_;
     std::shared_ptr<double> opacity_;
 };

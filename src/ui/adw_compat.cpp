@@ -1,7 +1,7 @@
 #include "ui/adw_compat.hpp"
 
-#include "ui/gobject_ptr.hpp"
-#include "ui/signal.hpp"
+#include "util/gobject_ptr.hpp"
+#include "util/signal.hpp"
 
 #include <algorithm>
 #include <memory>

@@ -1,5 +1,7 @@
 #include "util/unicode.hpp"
 
+#include "util/gobject_ptr.hpp"
+
 #include <glib.h>
 #include <memory>
 
@@ -112,8 +114,7 @@ std::string to_lower(std::string_view text) {
     if (!is_valid_utf8(text)) {
         return std::string(text);
     }
-    std::unique_ptr<gchar, decltype(&g_free)> lowered(
-        g_utf8_strdown(text.data(), static_cast<gssize>(text.size())), &g_free);
+    GCharPtr lowered(g_utf8_strdown(text.data(), static_cast<gssize>(text.size())));
     return lowered ? std::string(lowered.get()) : std::string(text);
 }
 

@@ -1,8 +1,8 @@
 #include "ui/pane/context_menu.hpp"
 
 #include "terminal/terminal_settings.hpp"
-#include "ui/gobject_ptr.hpp"
-#include "ui/signal.hpp"
+#include "util/gobject_ptr.hpp"
+#include "util/signal.hpp"
 
 namespace ombrix::ui {
 

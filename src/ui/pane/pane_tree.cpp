@@ -1,6 +1,6 @@
 #include "ui/pane/pane_tree.hpp"
 
-#include "ui/gobject_ptr.hpp"
+#include "util/gobject_ptr.hpp"
 #include "ui/pane/pane_layout.hpp"
 
 namespace ombrix::ui {

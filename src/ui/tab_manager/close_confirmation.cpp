@@ -2,7 +2,7 @@
 
 #include "terminal/process.hpp"
 #include "ui/adw_compat.hpp"
-#include "ui/gobject_ptr.hpp"
+#include "util/gobject_ptr.hpp"
 #include "ui/tab_manager/tab_manager.hpp"
 
 namespace ombrix::ui {

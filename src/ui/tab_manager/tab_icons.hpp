@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/gobject_ptr.hpp"
+#include "util/gobject_ptr.hpp"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 

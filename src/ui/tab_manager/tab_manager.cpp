@@ -1,7 +1,7 @@
 #include "ui/tab_manager/tab_manager.hpp"
 
 #include "terminal/shell_launch.hpp"
-#include "ui/signal.hpp"
+#include "util/signal.hpp"
 #include "ui/tab_manager/close_confirmation.hpp"
 #include "ui/tab_manager/tab_icons.hpp"
 

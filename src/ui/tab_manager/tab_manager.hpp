@@ -4,7 +4,7 @@
 #include "terminal/shell_launch.hpp"
 #include "terminal/terminal_pane.hpp"
 #include "theme/catalogue.hpp"
-#include "ui/gobject_ptr.hpp"
+#include "util/gobject_ptr.hpp"
 #include "ui/pane/pane_tree.hpp"
 
 #include <adwaita.h>

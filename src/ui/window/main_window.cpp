@@ -1,7 +1,7 @@
 #include "ui/window/main_window.hpp"
 
 #include "ui/adw_compat.hpp"
-#include "ui/signal.hpp"
+#include "util/signal.hpp"
 #include "ui/window/key_bindings.hpp"
 #include "ui/window/window_state.hpp"
 #include "ui/window/window_theme.hpp"

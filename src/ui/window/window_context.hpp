@@ -2,7 +2,7 @@
 
 #include "config/config.hpp"
 #include "theme/catalogue.hpp"
-#include "ui/gobject_ptr.hpp"
+#include "util/gobject_ptr.hpp"
 #include "ui/tab_manager/tab_manager.hpp"
 
 #include <gtk/gtk.h>

@@ -1,7 +1,7 @@
 #include "ui/window/window_state.hpp"
 
 #include "config/storage.hpp"
-#include "ui/signal.hpp"
+#include "util/signal.hpp"
 
 namespace ombrix::ui {
 namespace {

@@ -1,6 +1,6 @@
 #include "gui_fixture.hpp"
 #include "terminal/terminal_pane.hpp"
-#include "ui/gobject_ptr.hpp"
+#include "util/gobject_ptr.hpp"
 #include "ui/pane/pane_tree.hpp"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ PaneRef make_pane() {
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_box_append(GTK_BOX(box), GTK_WIDGET(vte));
     return std::make_shared<terminal::TerminalPane>(terminal::VteBackend(vte, 1.0),
-                                                    ui::ref_sink(box), terminal::next_pane_id());
+                                                    ref_sink(box), terminal::next_pane_id());
 }
 
 int child_count(GtkWidget* widget) {
@@ -236,10 +236,10 @@ TEST_F(PaneTreeTest, FocusCyclingMovesMarkAndKeyboardFocus) {
 
 TEST_F(PaneTreeTest, ClosingTopMakesTheInnerPanedTheContent) {
     auto tree = build_three();
-    ui::GWeakPtr<VteTerminal> top_terminal(top->terminal());
+    GWeakPtr<VteTerminal> top_terminal(top->terminal());
     GtkWidget* inner =
         gtk_paned_get_end_child(GTK_PANED(gtk_widget_get_first_child(tree->content())));
-    ui::GWeakPtr<GtkWidget> outer(gtk_widget_get_first_child(tree->content()));
+    GWeakPtr<GtkWidget> outer(gtk_widget_get_first_child(tree->content()));
 
     auto removal = tree->remove_pane(top->id);
 
@@ -263,7 +263,7 @@ TEST_F(PaneTreeTest, ClosingTopMakesTheInnerPanedTheContent) {
 TEST_F(PaneTreeTest, ClosingLowerRightFocusesTheTopPane) {
     auto tree = build_three();
     GtkWidget* outer = gtk_widget_get_first_child(tree->content());
-    ui::GWeakPtr<GtkWidget> inner(gtk_paned_get_end_child(GTK_PANED(outer)));
+    GWeakPtr<GtkWidget> inner(gtk_paned_get_end_child(GTK_PANED(outer)));
 
     auto removal = tree->remove_pane(lower_right->id);
 
@@ -281,7 +281,7 @@ TEST_F(PaneTreeTest, ClosingLowerRightFocusesTheTopPane) {
 TEST_F(PaneTreeTest, ClosingTheOnlyPaneEmptiesTheContent) {
     auto pane = make_pane();
     auto tree = show_tree(pane);
-    ui::GWeakPtr<VteTerminal> terminal(pane->terminal());
+    GWeakPtr<VteTerminal> terminal(pane->terminal());
 
     auto removal = tree->remove_pane(pane->id);
 
@@ -350,8 +350,8 @@ TEST_F(PaneTreeTest, RepeatedSplitsAndRemovalsKeepTerminalsShown) {
 }
 
 TEST_F(PaneTreeTest, DroppingTheTreeReleasesItsTerminals) {
-    std::vector<ui::GWeakPtr<VteTerminal>> terminals;
-    std::vector<ui::GWeakPtr<GtkWidget>> paneds;
+    std::vector<GWeakPtr<VteTerminal>> terminals;
+    std::vector<GWeakPtr<GtkWidget>> paneds;
     {
         auto tree = build_three();
         for (const PaneRef& pane : tree->leaves()) {

@@ -2,8 +2,8 @@
 #include "theme/catalogue.hpp"
 #include "theme/color.hpp"
 #include "theme/stylesheet.hpp"
-#include "ui/gobject_ptr.hpp"
-#include "ui/signal.hpp"
+#include "util/gobject_ptr.hpp"
+#include "util/signal.hpp"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -16,11 +16,11 @@ namespace {
 // Loads CSS into a real provider and keeps every parsing error GTK reports.
 class ProviderLoad {
 public:
-    ProviderLoad() : provider_(ui::adopt(gtk_css_provider_new())) {
-        ui::connect<void(GtkCssProvider*, GtkCssSection*, const GError*)>(
+    ProviderLoad() : provider_(adopt(gtk_css_provider_new())) {
+        connect<void(GtkCssProvider*, GtkCssSection*, const GError*)>(
             provider_.get(), "parsing-error",
             [errors = &errors_](GtkCssProvider*, GtkCssSection* section, const GError* error) {
-                ui::GCharPtr where(gtk_css_section_to_string(section));
+                GCharPtr where(gtk_css_section_to_string(section));
                 errors->push_back(std::string(where.get()) + ": " + error->message);
             });
     }
@@ -54,7 +54,7 @@ public:
 
 private:
     std::vector<std::string> errors_;
-    ui::GObjectPtr<GtkCssProvider> provider_;
+    GObjectPtr<GtkCssProvider> provider_;
     bool added_ = false;
 };
 

@@ -149,7 +149,7 @@ TEST_F(TabsAndPanesTest, SplitStartsInTheDirectoryTheFocusedPaneReported) {
     ASSERT_TRUE(wait_for_shells());
     EXPECT_EQ(focused()->cwd, dir);
     std::string link = "/proc/" + std::to_string(focused()->child_pid) + "/cwd";
-    ui::GCharPtr target(g_file_read_link(link.c_str(), nullptr));
+    GCharPtr target(g_file_read_link(link.c_str(), nullptr));
     ASSERT_TRUE(target);
     EXPECT_EQ(std::string(target.get()), dir);
 }

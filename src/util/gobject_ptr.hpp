@@ -9,7 +9,7 @@
 //   adopt(p)    the reference is already ours (a "transfer full" return value);
 //   ref(p)      take a new reference;
 //   ref_sink(p) take ownership of a floating reference (freshly made widgets).
-namespace ombrix::ui {
+namespace ombrix {
 
 template <class T> class GObjectPtr {
 public:
@@ -117,4 +117,4 @@ private:
     GError* error_ = nullptr;
 };
 
-} // namespace ombrix::ui
+} // namespace ombrix

@@ -8,7 +8,7 @@
 // Connecting C++ callables to GObject signals. The callable is moved to the heap and freed by
 // the connection's GClosureNotify, so its captured state lives exactly as long as the
 // connection. Callables must not throw: an exception never unwinds through a toolkit frame.
-namespace ombrix::ui {
+namespace ombrix {
 
 namespace detail {
 
@@ -44,4 +44,4 @@ gulong connect(gpointer instance, const char* signal, F&& callable,
     return SignalConnector<Signature>::connect(instance, signal, std::forward<F>(callable), flags);
 }
 
-} // namespace ombrix::ui
+} // namespace ombrix
