@@ -1,5 +1,6 @@
 #include "terminal/vte_backend.hpp"
 
+#include "terminal/search_pattern.hpp"
 #include "terminal/terminal_settings.hpp"
 #include "theme/color.hpp"
 
@@ -38,21 +39,6 @@ const GdkRGBA* pointer_or_null(const std::optional<GdkRGBA>& color) {
 // The palette sizes vte_terminal_set_colors accepts; any other count is a critical there.
 bool palette_size_accepted(std::size_t count) {
     return count == 0 || count == 8 || count == 16 || count == 232 || count == 256;
-}
-
-// Puts a backslash before every character that is special in a PCRE2 pattern, so the text
-// is matched literally.
-std::string escape_for_regex(std::string_view text) {
-    constexpr std::string_view special = "#$&()*+-.?[\\]^{|}~";
-    std::string escaped;
-    escaped.reserve(text.size() * 2);
-    for (char c : text) {
-        if (special.find(c) != std::string_view::npos) {
-            escaped.push_back('\\');
-        }
-        escaped.push_back(c);
-    }
-    return escaped;
 }
 
 // VTE searches row by row and, when wrapping, skips the row holding the current match, so a
@@ -160,7 +146,7 @@ bool VteBackend::search(const std::string& text, bool match_case, bool regex) {
         vte_terminal_search_set_regex(vte, nullptr, 0);
         return false;
     }
-    const std::string pattern = regex ? text : escape_for_regex(text);
+    const std::string pattern = search_pattern(text, regex);
     // VTE requires multi-line mode for search regexes and warns about any regex without it.
     guint32 flags = PCRE2_MULTILINE;
     if (!match_case) {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-// The fixed key bindings of the window, matched without the toolkit: key values are GDK key
-// values and the state uses GDK's modifier bits.
+// The window's actions and the key bindings of the default configuration, matched without the
+// toolkit: key values are GDK key values and the state uses GDK's modifier bits.
 namespace ombrix::ui {
 
 // Slot order equals the keys of the configuration's shortcuts section.
@@ -32,7 +32,8 @@ inline constexpr std::uint32_t shift_mask = 0x1;
 inline constexpr std::uint32_t control_mask = 0x4;
 inline constexpr std::uint32_t alt_mask = 0x8;
 
-// The action bound to a key press, or none. Only the Shift, Control and Alt bits are tested.
+// The action the default bindings give a key press, or none. Only the Shift, Control and Alt
+// bits are tested. The configured bindings are in ShortcutMap (shortcuts.hpp).
 std::optional<WindowAction> match_key(std::uint32_t keyval, std::uint32_t state);
 
 } // namespace ombrix::ui

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "config/config.hpp"
+#include "ui/window/key_bindings.hpp"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The window's key bindings as data: every action with its configuration key, the binding its
+// default accelerator string names and the additional fixed bindings, and the bindings in
+// force once the configured accelerator strings have been read. Toolkit-free: the toolkit's
+// accelerator parser is passed in.
+namespace ombrix::ui {
+
+inline constexpr std::size_t window_action_count = 17;
+
+// One key combination: a GDK key value (letters in lower case) and any of shift_mask,
+// control_mask and alt_mask.
+struct KeyCombo {
+    std::uint32_t keyval = 0;
+    std::uint32_t modifiers = 0;
+    bool operator==(const KeyCombo&) const = default;
+};
+
+struct ActionDefinition {
+    WindowAction action;
+    // The action's key in the configuration's shortcuts section.
+    std::string_view name;
+    std::string config::ShortcutsConfig::*accelerator;
+    // What the default accelerator string names.
+    KeyCombo primary;
+    // Further bindings of the same action that no accelerator string names (keypad and Alt
+    // variants and the like); they stay whatever the configuration says.
+    std::span<const KeyCombo> extras;
+};
+
+// All actions in slot order (the order of the configuration's shortcuts section).
+std::span<const ActionDefinition> action_definitions();
+const ActionDefinition& definition_of(WindowAction action);
+
+// The accelerator parser's view of one string: the combination, or none when the string does
+// not parse or names modifiers the bindings cannot test.
+using AcceleratorParser = std::function<std::optional<KeyCombo>(std::string_view)>;
+
+// The bindings in force: one primary binding per action plus the fixed extras.
+class ShortcutMap {
+public:
+    // The bindings of the default configuration.
+    ShortcutMap();
+
+    // The action bound to a key press. Only the Shift, Control and Alt bits of the state are
+    // tested: Control must be as bound; with Control bound, Shift must be as bound and Alt is
+    // required only when bound; without Control, Alt must be as bound and Shift is required
+    // only when bound. A binding whose modifiers equal the state exactly wins over one that
+    // matches by these allowances, and a configured binding over a fixed extra.
+    std::optional<WindowAction> match(std::uint32_t keyval, std::uint32_t state) const;
+
+    // As match, but when the active layout gives a key value that is not Latin (a Cyrillic or
+    // Greek letter, say), the same hardware key's Latin key values from the keymap's other
+    // groups are tried, or when none has one, the key at that position on a US keyboard.
+    std::optional<WindowAction>
+    match_press(std::uint32_t keyval, std::uint32_t state, std::uint32_t keycode,
+                std::span<const std::uint32_t> other_group_keyvals) const;
+
+    KeyCombo primary(WindowAction action) const;
+    void set_primary(WindowAction action, KeyCombo combo);
+
+private:
+    std::array<KeyCombo, window_action_count> primary_;
+};
+
+struct ResolvedShortcuts {
+    ShortcutMap map;
+    // One line per rejected accelerator string, ready for standard error.
+    std::vector<std::string> warnings;
+};
+
+// Reads the configured accelerator strings. A string that does not parse, or whose binding
+// another action has too, is rejected with a warning naming the string and the action, and
+// the action keeps its default binding (an action still on its default string is never the
+// one rejected).
+ResolvedShortcuts resolve_shortcuts(const config::ShortcutsConfig& shortcuts,
+                                    const AcceleratorParser& parse);
+
+// The modifiers as written in tooltips and menus, followed by the key's label:
+// "Ctrl+Shift+T", "F9".
+std::string shortcut_label(KeyCombo combo, std::string_view key_label);
+
+// Letters in lower case (ASCII and Latin-1), every other key value unchanged.
+std::uint32_t keyval_to_lower(std::uint32_t keyval);
+
+} // namespace ombrix::ui
