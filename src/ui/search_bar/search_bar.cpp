@@ -1,0 +1,166 @@
+#include "ui/search_bar/search_bar.hpp"
+
+#include "util/signal.hpp"
+
+#include <string>
+
+namespace ombrix::ui {
+namespace {
+
+constexpr guint key_return = 0xff0d;   // GDK_KEY_Return
+constexpr guint key_kp_enter = 0xff8d; // GDK_KEY_KP_Enter
+constexpr guint key_escape = 0xff1b;   // GDK_KEY_Escape
+
+GtkWidget* bar_button(GtkWidget* button, const char* tooltip) {
+    gtk_widget_set_tooltip_text(button, tooltip);
+    gtk_widget_set_size_request(button, 32, 32);
+    gtk_widget_add_css_class(button, "flat");
+    return button;
+}
+
+} // namespace
+
+SearchBar::SearchBar(TargetLookup lookup) : lookup_(std::move(lookup)) {}
+
+std::shared_ptr<SearchBar> SearchBar::create(TargetLookup lookup) {
+    std::shared_ptr<SearchBar> bar(new SearchBar(std::move(lookup)));
+    bar->build();
+    return bar;
+}
+
+void SearchBar::build() {
+    GtkWidget* bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    bar_ = ref_sink(bar);
+    gtk_widget_add_css_class(bar, "ombrix-searchbar");
+    gtk_widget_set_visible(bar, FALSE);
+
+    GtkWidget* entry = gtk_entry_new();
+    entry_ = ref(entry);
+    gtk_widget_add_css_class(entry, "ombrix-search-entry");
+    gtk_entry_set_placeholder_text(GTK_ENTRY(entry), "Find in scrollback...");
+    gtk_widget_set_hexpand(entry, TRUE);
+    gtk_widget_set_size_request(entry, -1, 32);
+    gtk_widget_set_valign(entry, GTK_ALIGN_CENTER);
+
+    GtkWidget* previous =
+        bar_button(gtk_button_new_from_icon_name("go-up-symbolic"), "Previous match (Shift+Enter)");
+    GtkWidget* next =
+        bar_button(gtk_button_new_from_icon_name("go-down-symbolic"), "Next match (Enter)");
+    GtkWidget* match_case = bar_button(gtk_toggle_button_new_with_label("Aa"), "Match case");
+    match_case_ = ref(match_case);
+    GtkWidget* regex = bar_button(gtk_toggle_button_new_with_label(".*"), "Regular expression");
+    regex_ = ref(regex);
+    GtkWidget* close_button =
+        bar_button(gtk_button_new_from_icon_name("window-close-symbolic"), "Close search (Esc)");
+    gtk_widget_add_css_class(close_button, "ombrix-close-btn");
+
+    for (GtkWidget* child : {entry, previous, next, match_case, regex, close_button}) {
+        gtk_box_append(GTK_BOX(bar), child);
+    }
+    connect_widgets(previous, next, close_button);
+}
+
+void SearchBar::connect_widgets(GtkWidget* previous, GtkWidget* next, GtkWidget* close_button) {
+    std::weak_ptr<SearchBar> weak = weak_from_this();
+    auto with_self = [weak](auto action) {
+        return [weak, action](auto*...) {
+            if (auto self = weak.lock()) {
+                action(*self);
+            }
+        };
+    };
+    auto next_match = [](SearchBar& self) {
+        if (auto target = self.target()) {
+            target->search_next();
+        }
+    };
+    auto previous_match = [](SearchBar& self) {
+        if (auto target = self.target()) {
+            target->search_previous();
+        }
+    };
+    auto search = [](SearchBar& self) {
+        self.run_search();
+    };
+
+    connect<void(GtkEditable*)>(entry_.get(), "changed", with_self(search));
+    connect<void(GtkEntry*)>(entry_.get(), "activate", with_self(next_match));
+    connect<void(GtkButton*)>(previous, "clicked", with_self(previous_match));
+    connect<void(GtkButton*)>(next, "clicked", with_self(next_match));
+    connect<void(GtkToggleButton*)>(match_case_.get(), "toggled", with_self(search));
+    connect<void(GtkToggleButton*)>(regex_.get(), "toggled", with_self(search));
+    connect<void(GtkButton*)>(close_button, "clicked",
+                              with_self([](SearchBar& self) { self.close(); }));
+
+    // Seen before the entry's text field, which would take Return as activation and ignore
+    // the Shift that asks for the previous match.
+    GtkEventController* keys = gtk_event_controller_key_new();
+    gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
+    connect<gboolean(GtkEventControllerKey*, guint, guint, GdkModifierType)>(
+        keys, "key-pressed",
+        [weak, next_match, previous_match](GtkEventControllerKey*, guint keyval, guint,
+                                           GdkModifierType state) -> gboolean {
+            auto self = weak.lock();
+            if (!self) {
+                return FALSE;
+            }
+            if (keyval == key_return || keyval == key_kp_enter) {
+                if ((state & GDK_SHIFT_MASK) != 0) {
+                    previous_match(*self);
+                } else {
+                    next_match(*self);
+                }
+                return TRUE;
+            }
+            if (keyval == key_escape) {
+                self->close();
+                return TRUE;
+            }
+            return FALSE;
+        });
+    gtk_widget_add_controller(entry_.get(), keys);
+}
+
+bool SearchBar::is_shown() const {
+    return gtk_widget_get_visible(bar_.get());
+}
+
+void SearchBar::retarget() {
+    if (auto target = lookup_ ? lookup_() : nullptr) {
+        target_ = target;
+        if (is_shown()) {
+            run_search();
+        }
+    }
+}
+
+void SearchBar::run_search() {
+    auto target = this->target();
+    if (!target) {
+        return;
+    }
+    std::string text = gtk_editable_get_text(GTK_EDITABLE(entry_.get()));
+    target->search(text, gtk_toggle_button_get_active(match_case_toggle()),
+                   gtk_toggle_button_get_active(regex_toggle()));
+}
+
+void SearchBar::toggle_search() {
+    retarget();
+    if (is_shown()) {
+        close();
+        return;
+    }
+    gtk_widget_set_visible(bar_.get(), TRUE);
+    gtk_widget_grab_focus(entry_.get());
+    run_search();
+}
+
+void SearchBar::close() {
+    gtk_widget_set_visible(bar_.get(), FALSE);
+    if (auto target = this->target()) {
+        target->clear_search();
+        gtk_widget_grab_focus(target->widget());
+    }
+}
+
+} // namespace ombrix::ui

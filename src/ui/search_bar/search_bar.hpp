@@ -1,0 +1,59 @@
+#pragma once
+
+#include "terminal/vte_backend.hpp"
+#include "util/gobject_ptr.hpp"
+
+#include <functional>
+#include <gtk/gtk.h>
+#include <memory>
+
+namespace ombrix::ui {
+
+// Find in scrollback: the bar above the tab view and the terminal it searches (the target).
+// The target is held weakly: a closed pane's terminal, and the shell behind it, must not be
+// kept alive by the last search. The bar's widgets hold the search bar weakly; the window's
+// handlers keep it.
+class SearchBar : public std::enable_shared_from_this<SearchBar> {
+public:
+    // The terminal to search after a retarget: the focused pane of the selected tab, if any.
+    using TargetLookup = std::function<std::shared_ptr<terminal::TerminalBackend>()>;
+
+    static std::shared_ptr<SearchBar> create(TargetLookup lookup);
+
+    SearchBar(const SearchBar&) = delete;
+    SearchBar& operator=(const SearchBar&) = delete;
+
+    // The bar, hidden until toggle_search shows it.
+    GtkWidget* widget() const { return bar_.get(); }
+
+    // The find button and the search shortcut: show the bar with the keyboard in the entry
+    // and repeat the last search, or close it.
+    void toggle_search();
+    // Points the search at the selected tab's focused pane (repeating the search there while
+    // the bar is shown); called when the selected tab changes.
+    void retarget();
+    // Searches the target for the entry's text with the two toggles' settings.
+    void run_search();
+    // Hides the bar, removes the target's highlight and gives the target the keyboard.
+    void close();
+
+    bool is_shown() const;
+    GtkEntry* entry() const { return GTK_ENTRY(entry_.get()); }
+    GtkToggleButton* match_case_toggle() const { return GTK_TOGGLE_BUTTON(match_case_.get()); }
+    GtkToggleButton* regex_toggle() const { return GTK_TOGGLE_BUTTON(regex_.get()); }
+
+private:
+    explicit SearchBar(TargetLookup lookup);
+    void build();
+    void connect_widgets(GtkWidget* previous, GtkWidget* next, GtkWidget* close_button);
+    std::shared_ptr<terminal::TerminalBackend> target() const { return target_.lock(); }
+
+    TargetLookup lookup_;
+    std::weak_ptr<terminal::TerminalBackend> target_;
+    GObjectPtr<GtkWidget> bar_;
+    GObjectPtr<GtkWidget> entry_;
+    GObjectPtr<GtkWidget> match_case_;
+    GObjectPtr<GtkWidget> regex_;
+};
+
+} // namespace ombrix::ui

@@ -1,0 +1,269 @@
+#include "ui/sidebar/sidebar.hpp"
+
+#include "config/storage.hpp"
+#include "ui/sidebar/session_label.hpp"
+#include "ui/tab_manager/tab_icons.hpp"
+#include "ui/tab_manager/tab_manager.hpp"
+#include "util/signal.hpp"
+
+#include <vector>
+
+namespace ombrix::ui {
+namespace {
+
+GtkWidget* heading(const char* text) {
+    GtkWidget* label = gtk_label_new(text);
+    gtk_widget_add_css_class(label, "heading");
+    gtk_widget_set_halign(label, GTK_ALIGN_START);
+    return label;
+}
+
+GtkWidget* text_button(const char* text, const char* tooltip) {
+    GtkWidget* button = gtk_button_new_with_label(text);
+    gtk_widget_set_tooltip_text(button, tooltip);
+    gtk_widget_set_size_request(button, -1, 32);
+    gtk_widget_add_css_class(button, "ombrix-sidebar-btn");
+    gtk_widget_set_hexpand(button, TRUE);
+    return button;
+}
+
+struct SessionRecord {
+    std::string title;
+    std::size_t pane_count = 0;
+    bool selected = false;
+};
+
+GtkWidget* session_row(std::size_t position, const SessionRecord& record, GdkPixbuf* icon) {
+    GtkWidget* row = gtk_list_box_row_new();
+    gtk_widget_add_css_class(row, "ombrix-sidebar-row");
+    gtk_widget_set_size_request(row, -1, 32);
+    if (record.selected) {
+        gtk_widget_add_css_class(row, "active");
+    }
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    gtk_widget_set_size_request(box, -1, 32);
+    gtk_widget_set_valign(box, GTK_ALIGN_CENTER);
+    if (icon != nullptr) {
+        auto texture = adopt(gdk_texture_new_for_pixbuf(icon));
+        GtkWidget* image = gtk_image_new_from_paintable(GDK_PAINTABLE(texture.get()));
+        gtk_image_set_pixel_size(GTK_IMAGE(image), 14);
+        gtk_widget_set_valign(image, GTK_ALIGN_CENTER);
+        gtk_box_append(GTK_BOX(box), image);
+    }
+    std::string text = session_label(position, record.title, record.pane_count);
+    GtkWidget* label = gtk_label_new(text.c_str());
+    gtk_widget_set_halign(label, GTK_ALIGN_START);
+    gtk_widget_set_hexpand(label, TRUE);
+    gtk_widget_add_css_class(label, "ombrix-sidebar-session-label");
+    gtk_box_append(GTK_BOX(box), label);
+    if (record.selected) {
+        GtkWidget* dot = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+        gtk_widget_add_css_class(dot, "ombrix-active-dot");
+        gtk_widget_set_size_request(dot, 6, 6);
+        gtk_widget_set_valign(dot, GTK_ALIGN_CENTER);
+        gtk_widget_set_halign(dot, GTK_ALIGN_END);
+        gtk_box_append(GTK_BOX(box), dot);
+    }
+    gtk_list_box_row_set_child(GTK_LIST_BOX_ROW(row), box);
+    return row;
+}
+
+// The chooser position of the configured theme: its first entry when the name is not listed.
+guint theme_position(const theme::ThemeCatalogue& catalogue, const std::string& name) {
+    auto themes = catalogue.list();
+    for (std::size_t i = 0; i < themes.size(); ++i) {
+        if (themes[i].first == name) {
+            return static_cast<guint>(i);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+Sidebar::Sidebar(AdwTabView* tab_view, std::weak_ptr<TabManager> tabs, config::ConfigHandle config,
+                 theme::CatalogueHandle catalogue, SidebarActions actions)
+    : tab_view_(tab_view), tabs_(std::move(tabs)), config_(std::move(config)),
+      catalogue_(std::move(catalogue)), actions_(std::move(actions)) {}
+
+std::shared_ptr<Sidebar> Sidebar::create(AdwTabView* tab_view, std::weak_ptr<TabManager> tabs,
+                                         config::ConfigHandle config,
+                                         theme::CatalogueHandle catalogue, SidebarActions actions,
+                                         const Tooltips& tooltips) {
+    std::shared_ptr<Sidebar> sidebar(new Sidebar(tab_view, std::move(tabs), std::move(config),
+                                                 std::move(catalogue), std::move(actions)));
+    sidebar->build(tooltips);
+    return sidebar;
+}
+
+void Sidebar::build(const Tooltips& tooltips) {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    box_ = ref_sink(box);
+    gtk_widget_add_css_class(box, "ombrix-sidebar");
+    gtk_widget_set_size_request(box, 180, -1);
+
+    GtkWidget* top = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
+    gtk_widget_set_size_request(top, -1, 32);
+    gtk_widget_set_valign(top, GTK_ALIGN_CENTER);
+    GtkWidget* sessions = heading("SESSIONS");
+    gtk_widget_set_hexpand(sessions, TRUE);
+    GtkWidget* add = gtk_button_new_from_icon_name("list-add-symbolic");
+    gtk_widget_set_tooltip_text(add, "New Tab");
+    gtk_widget_set_size_request(add, 32, 32);
+    gtk_widget_set_valign(add, GTK_ALIGN_CENTER);
+    for (const char* css : {"flat", "ombrix-sidebar-btn", "ombrix-sidebar-new-btn"}) {
+        gtk_widget_add_css_class(add, css);
+    }
+    gtk_box_append(GTK_BOX(top), sessions);
+    gtk_box_append(GTK_BOX(top), add);
+    gtk_box_append(GTK_BOX(box), top);
+
+    GtkWidget* list = gtk_list_box_new();
+    list_ = ref(list);
+    gtk_list_box_set_selection_mode(GTK_LIST_BOX(list), GTK_SELECTION_SINGLE);
+    GtkWidget* scrolled = gtk_scrolled_window_new();
+    gtk_widget_set_vexpand(scrolled, TRUE);
+    gtk_scrolled_window_set_min_content_height(GTK_SCROLLED_WINDOW(scrolled), 120);
+    gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(scrolled), list);
+    gtk_box_append(GTK_BOX(box), scrolled);
+
+    gtk_box_append(GTK_BOX(box), heading("PROFILES"));
+    GtkWidget* grid = gtk_grid_new();
+    gtk_grid_set_column_spacing(GTK_GRID(grid), 4);
+    gtk_grid_set_row_spacing(GTK_GRID(grid), 4);
+    gtk_grid_set_column_homogeneous(GTK_GRID(grid), TRUE);
+    GtkWidget* fish = text_button("Fish", "Launch Fish Shell");
+    GtkWidget* bash = text_button("Bash", "Launch Bash Shell");
+    gtk_grid_attach(GTK_GRID(grid), fish, 0, 0, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), bash, 1, 0, 1, 1);
+    gtk_box_append(GTK_BOX(box), grid);
+
+    gtk_box_append(GTK_BOX(box), heading("SPLIT PANES"));
+    GtkWidget* splits = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
+    gtk_box_set_homogeneous(GTK_BOX(splits), TRUE);
+    GtkWidget* horizontal = text_button("Horiz", tooltips.split_horizontal.c_str());
+    GtkWidget* vertical = text_button("Vert", tooltips.split_vertical.c_str());
+    gtk_box_append(GTK_BOX(splits), horizontal);
+    gtk_box_append(GTK_BOX(splits), vertical);
+    gtk_box_append(GTK_BOX(box), splits);
+
+    gtk_box_append(GTK_BOX(box), heading("THEME"));
+    std::vector<std::string> names;
+    for (const auto& [name, display_name] : catalogue_->list()) {
+        names.push_back(display_name);
+    }
+    std::vector<const char*> strings;
+    for (const auto& name : names) {
+        strings.push_back(name.c_str());
+    }
+    strings.push_back(nullptr);
+    // The drop-down takes the model over.
+    GtkWidget* themes =
+        gtk_drop_down_new(G_LIST_MODEL(gtk_string_list_new(strings.data())), nullptr);
+    themes_ = ref(themes);
+    gtk_widget_add_css_class(themes, "ombrix-theme-dropdown");
+    gtk_widget_set_size_request(themes, -1, 32);
+    // Selected before the handler is connected, so building chooses nothing.
+    gtk_drop_down_set_selected(GTK_DROP_DOWN(themes),
+                               theme_position(*catalogue_, config_->appearance.theme));
+    gtk_box_append(GTK_BOX(box), themes);
+
+    connect_controls(add, fish, bash, horizontal, vertical);
+}
+
+void Sidebar::connect_controls(GtkWidget* add, GtkWidget* fish, GtkWidget* bash,
+                               GtkWidget* horizontal, GtkWidget* vertical) {
+    // The widgets are owned by the column, which the sidebar keeps: handlers hold it weakly.
+    std::weak_ptr<Sidebar> weak = weak_from_this();
+    auto on_click = [weak](GtkWidget* button, auto action) {
+        connect<void(GtkButton*)>(button, "clicked", [weak, action](GtkButton*) {
+            if (auto self = weak.lock()) {
+                action(self->actions_);
+            }
+        });
+    };
+    on_click(add, [](const SidebarActions& a) { a.new_tab(std::nullopt); });
+    on_click(fish, [](const SidebarActions& a) { a.new_tab(std::string("/usr/bin/fish")); });
+    on_click(bash, [](const SidebarActions& a) { a.new_tab(std::string("/bin/bash")); });
+    on_click(horizontal, [](const SidebarActions& a) { a.split_horizontal(); });
+    on_click(vertical, [](const SidebarActions& a) { a.split_vertical(); });
+
+    connect<void(GtkListBox*, GtkListBoxRow*)>(list_.get(), "row-activated",
+                                               [weak](GtkListBox*, GtkListBoxRow* row) {
+                                                   if (auto self = weak.lock()) {
+                                                       self->on_row_activated(row);
+                                                   }
+                                               });
+    connect<void(GtkDropDown*, GParamSpec*)>(themes_.get(), "notify::selected",
+                                             [weak](GtkDropDown*, GParamSpec*) {
+                                                 if (auto self = weak.lock()) {
+                                                     self->on_theme_selected();
+                                                 }
+                                             });
+}
+
+void Sidebar::refresh_sessions() {
+    GtkWidget* list = list_.get();
+    while (GtkWidget* child = gtk_widget_get_first_child(list)) {
+        gtk_list_box_remove(GTK_LIST_BOX(list), child);
+    }
+    auto view = tab_view_.get();
+    auto tabs = tabs_.lock();
+    if (!view || !tabs) {
+        return;
+    }
+    AdwTabPage* selected = adw_tab_view_get_selected_page(view.get());
+    // Noted first and the tab list let go before any widget is made.
+    std::vector<SessionRecord> records;
+    for (const TabEntry& entry : tabs->tabs()) {
+        const char* title = adw_tab_page_get_title(entry.page.get());
+        records.push_back(SessionRecord{title ? title : "", entry.tree->pane_count(),
+                                        selected != nullptr && entry.page.get() == selected});
+    }
+    tabs.reset();
+    auto icon = tab_icon();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        gtk_list_box_append(GTK_LIST_BOX(list), session_row(i + 1, records[i], icon.get()));
+    }
+}
+
+void Sidebar::on_row_activated(GtkListBoxRow* row) {
+    int index = gtk_list_box_row_get_index(row);
+    auto view = tab_view_.get();
+    auto tabs = tabs_.lock();
+    if (!view || !tabs || index < 0 || static_cast<std::size_t>(index) >= tabs->tabs().size()) {
+        return;
+    }
+    GObjectPtr<AdwTabPage> page = tabs->tabs()[static_cast<std::size_t>(index)].page;
+    tabs.reset();
+    adw_tab_view_set_selected_page(view.get(), page.get());
+}
+
+void Sidebar::on_theme_selected() {
+    if (syncing_theme_) {
+        return;
+    }
+    guint position = gtk_drop_down_get_selected(theme_dropdown());
+    auto themes = catalogue_->list();
+    if (position >= themes.size()) {
+        return;
+    }
+    config_->appearance.theme = themes[position].first;
+    // A failed save is not shown; the theme still applies to the running window.
+    (void)config::save_config(*config_);
+    if (actions_.theme_chosen) {
+        actions_.theme_chosen();
+    }
+}
+
+void Sidebar::sync_theme_selection() {
+    guint position = theme_position(*catalogue_, config_->appearance.theme);
+    if (gtk_drop_down_get_selected(theme_dropdown()) == position) {
+        return;
+    }
+    syncing_theme_ = true;
+    gtk_drop_down_set_selected(theme_dropdown(), position);
+    syncing_theme_ = false;
+}
+
+} // namespace ombrix::ui

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "config/config.hpp"
+#include "theme/catalogue.hpp"
+#include "util/gobject_ptr.hpp"
+
+#include <adwaita.h>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ombrix::ui {
+
+class TabManager;
+
+// What the sidebar's controls ask the window to do. Each is called on the main thread with
+// nothing of the sidebar borrowed.
+struct SidebarActions {
+    std::function<void(const std::optional<std::string>& shell)> new_tab;
+    std::function<void()> split_horizontal;
+    std::function<void()> split_vertical;
+    // The configured theme has changed (and been saved): restyle the window.
+    std::function<void()> theme_chosen;
+};
+
+// The window's sidebar column: the session list, the shell and split buttons and the theme
+// chooser. The column's widgets hold the sidebar only weakly; whoever calls refresh_sessions
+// (the window's handlers, the tab list) keeps it.
+class Sidebar : public std::enable_shared_from_this<Sidebar> {
+public:
+    struct Tooltips {
+        std::string split_horizontal = "Split Horizontal (Ctrl+Shift+E)";
+        std::string split_vertical = "Split Vertical (Ctrl+Shift+O)";
+    };
+
+    static std::shared_ptr<Sidebar> create(AdwTabView* tab_view, std::weak_ptr<TabManager> tabs,
+                                           config::ConfigHandle config,
+                                           theme::CatalogueHandle catalogue, SidebarActions actions,
+                                           const Tooltips& tooltips);
+
+    Sidebar(const Sidebar&) = delete;
+    Sidebar& operator=(const Sidebar&) = delete;
+
+    // The column to place in the split view's sidebar slot.
+    GtkWidget* widget() const { return box_.get(); }
+
+    // Rebuilds the session list: one row per tab in tab-list order, the selected tab marked.
+    void refresh_sessions();
+
+    // Moves the theme chooser to the configured theme without choosing it again; called after
+    // the theme was changed elsewhere (the preferences).
+    void sync_theme_selection();
+
+    GtkListBox* session_list() const { return GTK_LIST_BOX(list_.get()); }
+    GtkDropDown* theme_dropdown() const { return GTK_DROP_DOWN(themes_.get()); }
+
+private:
+    Sidebar(AdwTabView* tab_view, std::weak_ptr<TabManager> tabs, config::ConfigHandle config,
+            theme::CatalogueHandle catalogue, SidebarActions actions);
+    void build(const Tooltips& tooltips);
+    void connect_controls(GtkWidget* add, GtkWidget* fish, GtkWidget* bash, GtkWidget* horizontal,
+                          GtkWidget* vertical);
+    void on_row_activated(GtkListBoxRow* row);
+    void on_theme_selected();
+
+    GWeakPtr<AdwTabView> tab_view_;
+    std::weak_ptr<TabManager> tabs_;
+    config::ConfigHandle config_;
+    theme::CatalogueHandle catalogue_;
+    SidebarActions actions_;
+    GObjectPtr<GtkWidget> box_;
+    GObjectPtr<GtkWidget> list_;
+    GObjectPtr<GtkWidget> themes_;
+    // Set while the chooser is moved by sync_theme_selection, so the move chooses nothing.
+    bool syncing_theme_ = false;
+};
+
+} // namespace ombrix::ui
