@@ -22,7 +22,17 @@ Environment process_environment() {
     return environment;
 }
 
-Environment child_environment(Environment inherited, const std::optional<std::string>& helper_dir) {
+Environment child_environment(Environment inherited, const std::optional<std::string>& helper_dir,
+                              const std::optional<std::string>& shell) {
+    // Start-up notification tokens are for this process's first window only; a shell that
+    // inherits one hands it to every program it starts.
+    for (std::string_view name : withheld_variables) {
+        inherited.erase(std::string(name));
+    }
+    if (shell) {
+        // Programs that start "the user's shell" (editors, helpers) should get the one running.
+        inherited["SHELL"] = *shell;
+    }
     inherited["TERM"] = "xterm-256color";
     inherited["COLORTERM"] = "truecolor";
     inherited["TERM_PROGRAM"] = "ombrix";
@@ -44,8 +54,9 @@ std::vector<std::string> render_environment(const Environment& environment) {
     return entries;
 }
 
-std::vector<std::string> build_environment() {
-    return render_environment(child_environment(process_environment(), install_helper_commands()));
+std::vector<std::string> build_environment(const std::optional<std::string>& shell) {
+    return render_environment(
+        child_environment(process_environment(), install_helper_commands(), shell));
 }
 
 } // namespace ombrix::terminal

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ombrix::terminal {
@@ -13,13 +14,19 @@ using Environment = std::map<std::string, std::string>;
 // passed through unchanged (the map holds bytes).
 Environment process_environment();
 
-// The child's environment from an inherited one: TERM, COLORTERM and TERM_PROGRAM set, and the
-// helper directory (when there is one) first on PATH.
-Environment child_environment(Environment inherited, const std::optional<std::string>& helper_dir);
+// The child's environment from an inherited one: TERM, COLORTERM and TERM_PROGRAM set, SHELL
+// naming the shell that runs (when the program is one), the one-use start-up tokens removed,
+// and the helper directory (when there is one) first on PATH.
+Environment child_environment(Environment inherited, const std::optional<std::string>& helper_dir,
+                              const std::optional<std::string>& shell);
 
-// Installs the helper commands and builds the child environment of this process, rendered as
-// "NAME=value" entries for a spawn.
-std::vector<std::string> build_environment();
+// Start-up notification tokens: meant for this process's first window, never for a child.
+inline constexpr std::string_view withheld_variables[] = {"DESKTOP_STARTUP_ID",
+                                                          "XDG_ACTIVATION_TOKEN"};
+
+// Installs the helper commands and builds the child's whole environment from this process's,
+// rendered as "NAME=value" entries for a spawn.
+std::vector<std::string> build_environment(const std::optional<std::string>& shell);
 
 std::vector<std::string> render_environment(const Environment& environment);
 

@@ -59,7 +59,7 @@ void launch_shell(const PaneRef& pane, ChildExitedHandler on_child_exited) {
     argv_strings.reserve(pane->args.size() + 1);
     argv_strings.push_back(pane->shell);
     argv_strings.insert(argv_strings.end(), pane->args.begin(), pane->args.end());
-    std::vector<std::string> env_strings = build_environment();
+    std::vector<std::string> env_strings = build_environment(pane->shell);
 
     std::weak_ptr<TerminalPane> weak = pane;
     pane->terminal_handlers.push_back(connect<void(VteTerminal*, int)>(
@@ -78,10 +78,12 @@ void launch_shell(const PaneRef& pane, ChildExitedHandler on_child_exited) {
     auto argv = c_strings(argv_strings);
     auto envv = c_strings(env_strings);
     auto* data = new SpawnData{weak};
-    // VTE copies argv and envv before returning.
-    vte_terminal_spawn_async(vte, VTE_PTY_DEFAULT, pane->cwd.c_str(), argv.data(), envv.data(),
-                             G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, -1, nullptr,
-                             &on_spawned, data);
+    // VTE copies argv and envv before returning. envv is the whole environment: merged into
+    // the inherited one, the variables it leaves out would still reach the child.
+    vte_terminal_spawn_async(
+        vte, VTE_PTY_DEFAULT, pane->cwd.c_str(), argv.data(), envv.data(),
+        static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | VTE_SPAWN_NO_PARENT_ENVV), nullptr, nullptr,
+        nullptr, -1, nullptr, &on_spawned, data);
 }
 
 } // namespace ombrix::terminal

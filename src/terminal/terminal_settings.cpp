@@ -10,21 +10,31 @@
 
 namespace ombrix::terminal {
 
+namespace {
+
+// Whole texts equal apart from ASCII letter case (an embedded NUL is just another byte).
+bool equal_ignoring_case(std::string_view text, std::string_view name) {
+    return std::ranges::equal(
+        text, name, [](char a, char b) { return g_ascii_tolower(a) == g_ascii_tolower(b); });
+}
+
+} // namespace
+
 CursorShape map_cursor_shape(std::string_view shape) {
-    if (shape == "ibeam") {
+    if (equal_ignoring_case(shape, "ibeam")) {
         return CursorShape::ibeam;
     }
-    if (shape == "underline") {
+    if (equal_ignoring_case(shape, "underline")) {
         return CursorShape::underline;
     }
     return CursorShape::block;
 }
 
 CursorBlink map_cursor_blink(std::string_view blink) {
-    if (blink == "on") {
+    if (equal_ignoring_case(blink, "on")) {
         return CursorBlink::on;
     }
-    if (blink == "off") {
+    if (equal_ignoring_case(blink, "off")) {
         return CursorBlink::off;
     }
     return CursorBlink::system;
@@ -59,12 +69,24 @@ double zoom_out_step(double factor) {
 
 std::optional<std::string> directory_from_uri(std::string_view uri) {
     // Shells report "file://HOST/path" with percent escapes; the host is this machine's name
-    // (or another's over ssh), and only the decoded path is usable as a directory.
+    // (or another's over ssh), and only the decoded path is usable as a directory. Host names
+    // are taken as the URI parser reads them: machine names with "_" are common, although
+    // stricter host-name rules forbid them.
     std::string text(uri);
     if (text.find('\0') != std::string::npos) {
         return std::nullopt;
     }
-    GCharPtr path(g_filename_from_uri(text.c_str(), nullptr, nullptr));
+    std::unique_ptr<GUri, decltype(&g_uri_unref)> parsed(
+        g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED_PATH, nullptr), &g_uri_unref);
+    if (!parsed || g_ascii_strcasecmp(g_uri_get_scheme(parsed.get()), "file") != 0) {
+        return std::nullopt;
+    }
+    const char* encoded = g_uri_get_path(parsed.get());
+    if (encoded == nullptr || encoded[0] != '/') {
+        return std::nullopt;
+    }
+    // An escaped slash or NUL would change what the path means: the decoding refuses both.
+    GCharPtr path(g_uri_unescape_string(encoded, "/"));
     if (!path) {
         return std::nullopt;
     }

@@ -1,9 +1,11 @@
 // Launching shells in real terminals: what the child gets (argv, environment, directory),
 // the banner before it, directory tracking with real bash and fish, spawn failures, and
 // panes closed while their shells start or run.
+#include "terminal/shell.hpp"
 #include "terminal/shell_launch.hpp"
 #include "terminal_test_support.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
@@ -117,6 +119,8 @@ TEST_F(ShellLaunchTest, ChildGetsArgvEnvironmentAndDirectory) {
     env_.set("TERM_PROGRAM", "other");
     env_.set("PATH", "/usr/bin:/bin");
     env_.set("OMBRIX_INHERITED", "kept as is");
+    env_.set("SHELL", "/bin/false");
+    env_.set("XDG_ACTIVATION_TOKEN", "one-use-token");
     auto config = probe_config();
     config.general.working_directory = workdir;
 
@@ -136,6 +140,8 @@ TEST_F(ShellLaunchTest, ChildGetsArgvEnvironmentAndDirectory) {
     EXPECT_EQ(record.env["COLORTERM"], "truecolor");
     EXPECT_EQ(record.env["TERM_PROGRAM"], "ombrix");
     EXPECT_EQ(record.env["OMBRIX_INHERITED"], "kept as is");
+    EXPECT_EQ(record.env["SHELL"], probe_script);
+    EXPECT_EQ(record.env.count("XDG_ACTIVATION_TOKEN"), 0u);
     const std::string helper_dir = home_.path() + "/.local/share/ombrix/bin";
     EXPECT_EQ(record.env["PATH"], helper_dir + ":/usr/bin:/bin");
     EXPECT_TRUE(g_file_test((helper_dir + "/specs").c_str(), G_FILE_TEST_IS_EXECUTABLE));
@@ -210,14 +216,29 @@ INSTANTIATE_TEST_SUITE_P(
                       DirectoryCase{"NothingUsable", false, true, false, "home"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ShellLaunchTest, SpawnFailureIsReportedAndLeavesThePaneWithoutProgram) {
+TEST_F(ShellLaunchTest, ShellThatMayNotBeExecutedGivesTheAutomaticChoiceAndOneWarning) {
     const std::string not_executable = home_.path() + "/not-a-shell";
     { std::ofstream(not_executable) << "echo never\n"; }
     ASSERT_EQ(chmod(not_executable.c_str(), 0644), 0);
 
     StderrCapture capture;
     auto pane = make_pane(config::Config::defaults(), not_executable);
-    ASSERT_EQ(pane->shell, not_executable);
+    EXPECT_NE(pane->shell, not_executable);
+    EXPECT_EQ(pane->shell, terminal::resolve_shell(std::nullopt, std::nullopt).shell);
+    const std::string err = capture.text();
+    EXPECT_TRUE(err.starts_with("Warning: Shell " + not_executable + " is not executable")) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST_F(ShellLaunchTest, SpawnFailureIsReportedAndLeavesThePaneWithoutProgram) {
+    // Executable, but its interpreter does not exist: the spawn itself fails.
+    const std::string broken = home_.path() + "/broken-shell";
+    { std::ofstream(broken) << "#!/nonexistent/interpreter\n"; }
+    ASSERT_EQ(chmod(broken.c_str(), 0755), 0);
+
+    StderrCapture capture;
+    auto pane = make_pane(config::Config::defaults(), broken);
+    ASSERT_EQ(pane->shell, broken);
     terminal::launch_shell(pane, [] {});
     ASSERT_TRUE(pump_until(
         [&] { return capture.text().find("Failed to spawn shell: ") != std::string::npos; },

@@ -131,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CursorCase{"ibeam", "on", VTE_CURSOR_SHAPE_IBEAM, VTE_CURSOR_BLINK_ON},
         CursorCase{"underline", "off", VTE_CURSOR_SHAPE_UNDERLINE, VTE_CURSOR_BLINK_OFF},
-        CursorCase{"IBeam", "ON", VTE_CURSOR_SHAPE_BLOCK, VTE_CURSOR_BLINK_SYSTEM},
+        CursorCase{"IBeam", "ON", VTE_CURSOR_SHAPE_IBEAM, VTE_CURSOR_BLINK_ON},
+        CursorCase{"Underline", "Off", VTE_CURSOR_SHAPE_UNDERLINE, VTE_CURSOR_BLINK_OFF},
         CursorCase{"bar", "sometimes", VTE_CURSOR_SHAPE_BLOCK, VTE_CURSOR_BLINK_SYSTEM}));
 
 struct AlphaCase {

@@ -14,17 +14,34 @@ TEST(ChildEnvironment, TerminalVariablesReplaceInheritedOnes) {
     Environment inherited = {
         {"TERM", "dumb"},        {"COLORTERM", "24bit"}, {"TERM_PROGRAM", "other-terminal"},
         {"LANG", "de_DE.UTF-8"}, {"EMPTY", ""},          {"PATH", "/usr/bin"}};
-    Environment child = child_environment(inherited, std::nullopt);
+    Environment child = child_environment(inherited, std::nullopt, std::nullopt);
     Environment expected = inherited;
     expected["TERM"] = "xterm-256color";
     expected["COLORTERM"] = "truecolor";
     expected["TERM_PROGRAM"] = "ombrix";
     EXPECT_EQ(child, expected);
 
-    Environment from_nothing = child_environment({}, std::nullopt);
+    Environment from_nothing = child_environment({}, std::nullopt, std::nullopt);
     EXPECT_EQ(from_nothing, (Environment{{"TERM", "xterm-256color"},
                                          {"COLORTERM", "truecolor"},
                                          {"TERM_PROGRAM", "ombrix"}}));
+}
+
+TEST(ChildEnvironment, ShellNamesTheRunningShellAndStartupTokensAreRemoved) {
+    Environment inherited = {{"SHELL", "/bin/bash"},
+                             {"DESKTOP_STARTUP_ID", "launcher-1234_TIME5"},
+                             {"XDG_ACTIVATION_TOKEN", "token-abc"},
+                             {"LANG", "C.UTF-8"}};
+    Environment child = child_environment(inherited, std::nullopt, "/usr/bin/fish");
+    EXPECT_EQ(child["SHELL"], "/usr/bin/fish");
+    EXPECT_EQ(child.count("DESKTOP_STARTUP_ID"), 0u);
+    EXPECT_EQ(child.count("XDG_ACTIVATION_TOKEN"), 0u);
+    EXPECT_EQ(child["LANG"], "C.UTF-8");
+
+    // A program that is no shell (a command to run) leaves SHELL as inherited, or absent.
+    EXPECT_EQ(child_environment(inherited, std::nullopt, std::nullopt)["SHELL"], "/bin/bash");
+    EXPECT_EQ(child_environment({}, std::nullopt, std::nullopt).count("SHELL"), 0u);
+    EXPECT_EQ(child_environment({}, std::nullopt, "/bin/zsh")["SHELL"], "/bin/zsh");
 }
 
 TEST(ChildEnvironment, HelperDirectoryComesFirstOnPath) {
@@ -51,7 +68,7 @@ TEST(ChildEnvironment, HelperDirectoryComesFirstOnPath) {
         if (c.inherited_path) {
             inherited["PATH"] = *c.inherited_path;
         }
-        Environment child = child_environment(inherited, c.helper_dir);
+        Environment child = child_environment(inherited, c.helper_dir, std::nullopt);
         auto path = child.find("PATH");
         if (c.expected_path) {
             ASSERT_NE(path, child.end());
@@ -90,8 +107,10 @@ TEST(BuildEnvironment, InstallsHelpersUnderDataHomeAndPutsThemFirstOnPath) {
     ScopedEnv data_home("XDG_DATA_HOME", data.path());
     ScopedEnv path("PATH", "/usr/bin:/bin");
     ScopedEnv term("TERM", "vt100");
+    ScopedEnv shell("SHELL", "/bin/sh");
+    ScopedEnv token("XDG_ACTIVATION_TOKEN", "one-use");
 
-    std::vector<std::string> entries = build_environment();
+    std::vector<std::string> entries = build_environment("/usr/bin/fish");
     const std::string helper_dir = data / "ombrix/bin";
     auto has = [&](const std::string& entry) {
         return std::count(entries.begin(), entries.end(), entry) == 1;
@@ -101,6 +120,13 @@ TEST(BuildEnvironment, InstallsHelpersUnderDataHomeAndPutsThemFirstOnPath) {
     EXPECT_TRUE(has("COLORTERM=truecolor"));
     EXPECT_TRUE(has("TERM_PROGRAM=ombrix"));
     EXPECT_TRUE(has("XDG_DATA_HOME=" + data.path()));
+    EXPECT_TRUE(has("SHELL=/usr/bin/fish"));
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                            [](const std::string& e) {
+                                return e.starts_with("SHELL=") ||
+                                       e.starts_with("XDG_ACTIVATION_TOKEN=");
+                            }),
+              1);
     EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
                             [](const std::string& e) { return e.starts_with("TERM="); }),
               1);

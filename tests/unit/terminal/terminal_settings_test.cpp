@@ -7,7 +7,7 @@
 namespace ombrix::terminal {
 namespace {
 
-TEST(CursorMapping, ExactNamesOnlyElseDefaults) {
+TEST(CursorMapping, WholeNamesInAnyLetterCaseElseDefaults) {
     struct ShapeCase {
         const char* text;
         CursorShape shape;
@@ -16,9 +16,12 @@ TEST(CursorMapping, ExactNamesOnlyElseDefaults) {
          std::initializer_list<ShapeCase>{{"block", CursorShape::block},
                                           {"ibeam", CursorShape::ibeam},
                                           {"underline", CursorShape::underline},
-                                          {"IBeam", CursorShape::block},
-                                          {"Underline", CursorShape::block},
+                                          {"IBeam", CursorShape::ibeam},
+                                          {"IBEAM", CursorShape::ibeam},
+                                          {"Underline", CursorShape::underline},
                                           {" ibeam", CursorShape::block},
+                                          {"ibeams", CursorShape::block},
+                                          {"i-beam", CursorShape::block},
                                           {"", CursorShape::block},
                                           {"bar", CursorShape::block}}) {
         EXPECT_EQ(map_cursor_shape(c.text), c.shape) << c.text;
@@ -30,12 +33,16 @@ TEST(CursorMapping, ExactNamesOnlyElseDefaults) {
     for (const BlinkCase& c : std::initializer_list<BlinkCase>{{"system", CursorBlink::system},
                                                                {"on", CursorBlink::on},
                                                                {"off", CursorBlink::off},
-                                                               {"On", CursorBlink::system},
-                                                               {"OFF", CursorBlink::system},
+                                                               {"On", CursorBlink::on},
+                                                               {"OFF", CursorBlink::off},
+                                                               {"offf", CursorBlink::system},
                                                                {"true", CursorBlink::system},
                                                                {"", CursorBlink::system}}) {
         EXPECT_EQ(map_cursor_blink(c.text), c.blink) << c.text;
     }
+    // The whole text counts, also past an embedded NUL.
+    EXPECT_EQ(map_cursor_shape(std::string_view("ibeam\0x", 7)), CursorShape::block);
+    EXPECT_EQ(map_cursor_blink(std::string_view("on\0", 3)), CursorBlink::system);
     // The values are handed to VTE as they are.
     EXPECT_EQ(static_cast<int>(CursorShape::underline), 2);
     EXPECT_EQ(static_cast<int>(CursorBlink::off), 2);
@@ -117,6 +124,10 @@ TEST(DirectoryFromUri, DecodesLocalPathsOfFileUris) {
              {"file://localhost/tmp/", "/tmp/"},
              {"file:///home/u/My%20Dir", "/home/u/My Dir"},
              {"file://my-host.example/srv/%E2%9C%93%25", "/srv/\u2713%"},
+             // Machine names with "_" are common although host-name rules forbid them.
+             {"file://build_box/home/u", "/home/u"},
+             {"file://MY_PC.local/tmp", "/tmp"},
+             {"FILE:///tmp", "/tmp"},
              // Paths are bytes: an escape that is not UTF-8 still names a directory.
              {"file:///data/caf%E9", "/data/caf\xe9"},
              {"sftp://host/home/u", std::nullopt},
