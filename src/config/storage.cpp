@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -21,32 +22,26 @@ void warn(const std::string& line) {
     std::fflush(stderr);
 }
 
-// Creates directory and every missing parent (mode 0777 before the umask). Returns 0 or the
-// errno of the step that failed.
-int create_directories(const std::string& directory) {
-    if (::mkdir(directory.c_str(), 0777) == 0) {
-        return 0;
+// Why a config.toml could not be used: "read" or "parse", and the description.
+struct LoadFailure {
+    const char* step;
+    std::string error;
+};
+
+// The configuration held by path, normalised.
+std::expected<Config, LoadFailure> read_config_file(const std::string& path) {
+    // read_text_file refuses FIFOs, devices and oversized files, so start-up cannot hang or
+    // exhaust memory on a strange config.toml.
+    auto text = util::read_text_file(path);
+    if (!text) {
+        return std::unexpected(LoadFailure{"read", text.error()});
     }
-    int error = errno;
-    if (error == ENOENT) {
-        std::string::size_type slash = directory.find_last_not_of('/');
-        slash = slash == std::string::npos ? slash : directory.rfind('/', slash);
-        if (slash != std::string::npos && slash > 0) {
-            if (int parent_error = create_directories(directory.substr(0, slash))) {
-                return parent_error;
-            }
-            if (::mkdir(directory.c_str(), 0777) == 0) {
-                return 0;
-            }
-            error = errno;
-        }
+    auto config = Config::from_toml(*text);
+    if (!config) {
+        return std::unexpected(LoadFailure{"parse", config.error()});
     }
-    // Another process may have made it meanwhile; anything else in its place is an error.
-    struct stat info {};
-    if (::stat(directory.c_str(), &info) == 0) {
-        return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
-    }
-    return error;
+    config->normalize();
+    return std::move(*config);
 }
 
 std::expected<std::string, int> read_link(const std::string& path) {
@@ -63,15 +58,22 @@ std::expected<std::string, int> read_link(const std::string& path) {
     }
 }
 
-// The file a save has to replace. A config.toml that is a symbolic link (as dotfile managers
-// make it) is followed to its final target, so that the rename replaces the target and the
-// link stays. A link whose target does not exist yields that target: the save creates it.
-std::expected<std::string, int> replacement_target(std::string path) {
+// The file a save has to replace.
+struct Target {
+    std::string path;
+    // Reached through at least one symbolic link.
+    bool linked = false;
+};
+
+// A config.toml that is a symbolic link (as dotfile managers make it) is followed to its final
+// target, so that the rename replaces the target and the link stays. A link whose target does
+// not exist yields that target: the save creates it.
+std::expected<Target, int> replacement_target(std::string path) {
     for (int hop = 0; hop < max_link_hops; ++hop) {
         struct stat info {};
         if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
             // Missing or not a link: this is the file. Other failures surface when writing.
-            return path;
+            return Target{std::move(path), hop > 0};
         }
         auto target = read_link(path);
         if (!target) {
@@ -90,6 +92,45 @@ std::expected<std::string, int> replacement_target(std::string path) {
     return std::unexpected(ELOOP);
 }
 
+// Why a config.toml that is a link may not be replaced: its chain never ends, or it ends at
+// something that is not a regular file (a device, a FIFO, a directory), which a save would
+// replace by a plain file. Nothing when saving is fine.
+std::optional<std::string> unsavable_link(const std::expected<Target, int>& target) {
+    if (!target) {
+        return util::describe_errno(target.error());
+    }
+    struct stat info {};
+    if (target->linked && ::lstat(target->path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        return target->path + " is not a regular file";
+    }
+    return std::nullopt;
+}
+
+// A regular file about to be replaced that does not hold a usable configuration is the user's
+// only copy of what they wrote: it is kept as path.bak first. A hard link keeps it even when
+// it cannot be read; a copy serves file systems without hard links.
+std::expected<void, std::string> back_up_unusable(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || read_config_file(path)) {
+        return {};
+    }
+    const std::string backup = path + ".bak";
+    (void)::unlink(backup.c_str());
+    // EEXIST: another process saving at the same moment made the same backup.
+    if (::link(path.c_str(), backup.c_str()) != 0 && errno != EEXIST) {
+        auto content = util::read_file(path, static_cast<std::size_t>(info.st_size));
+        if (!content) {
+            return std::unexpected(content.error());
+        }
+        if (auto copied = util::replace_file_atomically(backup, *content, info.st_mode & 07777);
+            !copied) {
+            return std::unexpected(copied.error());
+        }
+    }
+    warn("Kept the unusable " + path + " as " + backup + ".");
+    return {};
+}
+
 } // namespace
 
 Config load_config(const std::string& directory) {
@@ -97,27 +138,27 @@ Config load_config(const std::string& directory) {
 
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
+        // A link loop is no first run: the save would fail, so say why settings do not stick.
+        if (errno == ELOOP) {
+            warn("Warning: Failed to read " + path + ": " + util::describe_errno(ELOOP) +
+                 ", settings will not be saved. Using default configuration.");
+            return Config::defaults();
+        }
         Config defaults = Config::defaults();
         (void)save_config(defaults, directory);
         return defaults;
     }
 
-    // read_text_file refuses FIFOs, devices and oversized files, so start-up cannot hang or
-    // exhaust memory on a strange config.toml.
-    auto text = util::read_text_file(path);
-    if (!text) {
-        warn("Warning: Failed to read " + path + ": " + text.error() +
-             ". Using default configuration.");
-        return Config::defaults();
-    }
-
-    auto config = Config::from_toml(*text);
+    auto config = read_config_file(path);
     if (!config) {
-        warn("Warning: Failed to parse " + path + ": " + config.error() +
+        std::string error = config.error().error;
+        if (unsavable_link(replacement_target(path))) {
+            error += ", settings will not be saved";
+        }
+        warn(std::string("Warning: Failed to ") + config.error().step + " " + path + ": " + error +
              ". Using default configuration.");
         return Config::defaults();
     }
-    config->normalize();
     return std::move(*config);
 }
 
@@ -127,9 +168,9 @@ Config load_config() {
 
 std::expected<void, std::string> save_config(const Config& config, const std::string& directory,
                                              bool flush_to_disk) {
-    if (int error = create_directories(directory)) {
+    if (g_mkdir_with_parents(directory.c_str(), 0777) != 0) {
         return std::unexpected("Failed to create config directory " + directory + ": " +
-                               util::describe_errno(error));
+                               util::describe_errno(errno));
     }
 
     auto text = config.to_toml();
@@ -138,20 +179,25 @@ std::expected<void, std::string> save_config(const Config& config, const std::st
     }
 
     auto target = replacement_target(join_path(directory, "config.toml"));
-    if (!target) {
-        return std::unexpected("Failed to write temporary config: " +
-                               util::describe_errno(target.error()));
+    if (auto reason = unsavable_link(target)) {
+        return std::unexpected("Failed to write temporary config: " + *reason);
     }
-    const std::string temporary = *target + ".tmp";
 
+    if (auto kept = back_up_unusable(target->path); !kept) {
+        return std::unexpected("Failed to keep the unusable config file: " + kept.error());
+    }
+
+    // An existing file keeps its mode (a private 0600 file stays private); a new one gets 0666
+    // less the umask.
+    std::optional<unsigned> mode;
+    struct stat info {};
+    if (::stat(target->path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        mode = info.st_mode & 07777;
+    }
     // Flushing before the rename keeps a crash from leaving a renamed but empty file.
-    if (auto written = util::write_whole_file(temporary, *text, 0666, flush_to_disk); !written) {
-        return std::unexpected("Failed to write temporary config: " + written.error());
-    }
-
-    if (::rename(temporary.c_str(), target->c_str()) != 0) {
-        return std::unexpected("Failed to atomically replace config file: " +
-                               util::describe_errno(errno));
+    if (auto replaced = util::replace_file_atomically(target->path, *text, mode, flush_to_disk);
+        !replaced) {
+        return std::unexpected("Failed to atomically replace config file: " + replaced.error());
     }
     return {};
 }

@@ -10,11 +10,16 @@ namespace ombrix::config {
 
 // The configuration of this start-up. A missing file yields the defaults, which are saved at
 // once; an unreadable or unparsable file yields a "Warning: ..." line on standard error and
-// the defaults, leaving the file untouched. Never fails.
+// the defaults, leaving the file untouched. A config.toml link that can never be saved (its
+// chain loops, or it ends at a device, a FIFO or a directory) gets the same warning, which
+// also says so. Never fails.
 Config load_config();
 
-// Writes the whole record to config.toml through config.toml.tmp and an atomic rename.
-// Returns one of the fixed error texts on failure; callers ignore it.
+// Writes the whole record to config.toml through a fresh temporary file and an atomic rename,
+// keeping the file's mode. A config.toml link is followed and kept; one that cannot be saved
+// is left alone. A config.toml that does not hold a usable configuration is first kept as
+// config.toml.bak, with a line on standard error saying so. Returns one of the fixed error
+// texts on failure; callers ignore it.
 std::expected<void, std::string> save_config(const Config& config);
 
 // The same against an explicit configuration directory instead of config_dir().

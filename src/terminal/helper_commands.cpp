@@ -46,7 +46,7 @@ void write_helper_commands(const std::string& helper_dir) {
     for (const auto& [name, text] : scripts) {
         // Rewritten at every new terminal; a shell in another tab may be running the old
         // copy, so the new one is renamed into place rather than written over it.
-        (void)util::replace_file_atomically(helper_dir + "/" + name, text, 0755);
+        (void)util::replace_file_atomically(helper_dir + "/" + name, text, 0755u);
     }
 }
 

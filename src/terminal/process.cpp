@@ -1,58 +1,18 @@
 #include "terminal/process.hpp"
 
+#include "util/file_io.hpp"
 #include "util/unicode.hpp"
+#include "util/unique_handle.hpp"
 
-#include <cerrno>
 #include <charconv>
-#include <dirent.h>
-#include <fcntl.h>
-#include <memory>
-#include <optional>
 #include <string_view>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <utility>
 
 namespace ombrix::terminal {
 namespace {
 
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
-// The whole stat file as bytes. The command name in it is whatever the process chose and need
-// not be UTF-8; the fields after it are ASCII. Only regular files are read, so nothing under
-// the listed directory can make the scan wait.
-std::optional<std::string> read_stat_file(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    std::optional<std::string> text;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        // A stat line is a few hundred bytes; the cap only guards against odd files.
-        constexpr std::size_t limit = 64 * 1024;
-        std::string content;
-        char buffer[4096];
-        for (;;) {
-            ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n < 0 || content.size() + static_cast<std::size_t>(n) > limit) {
-                break;
-            }
-            if (n == 0) {
-                text = std::move(content);
-                break;
-            }
-            content.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
-    return text;
-}
+// A stat line is a few hundred bytes; the cap only guards against odd files.
+constexpr std::size_t stat_file_limit = 64 * 1024;
 
 bool all_digits(std::string_view name) {
     for (char c : name) {
@@ -88,7 +48,7 @@ bool has_child_processes(std::uint32_t shell_pid, const std::string& proc_root) 
     }
     const std::string_view pid_text(buffer, static_cast<std::size_t>(end - buffer));
 
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(proc_root.c_str()));
+    util::DirectoryStream dir(::opendir(proc_root.c_str()));
     if (!dir) {
         return false;
     }
@@ -98,8 +58,10 @@ bool has_child_processes(std::uint32_t shell_pid, const std::string& proc_root) 
         if (name.empty() || !util::is_valid_utf8(name) || !all_digits(name)) {
             continue;
         }
-        // A process that has gone since the listing simply fails to read.
-        auto text = read_stat_file(proc_root + "/" + std::string(name) + "/stat");
+        // A process that has gone since the listing simply fails to read. The command name in
+        // the file need not be UTF-8, so it is read as bytes; only regular files are read, so
+        // nothing under the listed directory can make the scan wait.
+        auto text = util::read_file(proc_root + "/" + std::string(name) + "/stat", stat_file_limit);
         if (text && parent_field_is(*text, pid_text)) {
             return true;
         }

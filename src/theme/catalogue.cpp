@@ -4,6 +4,7 @@
 #include "config/paths.hpp"
 #include "theme/builtin_themes.hpp"
 #include "util/file_io.hpp"
+#include "util/unique_handle.hpp"
 
 #include <dirent.h>
 #include <glib.h>
@@ -18,22 +19,6 @@ bool has_toml_extension(std::string_view file_name) {
     std::size_t dot = file_name.rfind('.');
     return dot != std::string_view::npos && dot != 0 && file_name.substr(dot + 1) == "toml";
 }
-
-class DirectoryListing {
-public:
-    explicit DirectoryListing(const std::string& path) : dir_(::opendir(path.c_str())) {}
-    DirectoryListing(const DirectoryListing&) = delete;
-    DirectoryListing& operator=(const DirectoryListing&) = delete;
-    ~DirectoryListing() {
-        if (dir_ != nullptr) {
-            ::closedir(dir_);
-        }
-    }
-    DIR* get() const { return dir_; }
-
-private:
-    DIR* dir_;
-};
 
 } // namespace
 
@@ -54,8 +39,8 @@ ThemeCatalogue ThemeCatalogue::load_from(const std::string& themes_dir) {
     if (::stat(themes_dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         return catalogue;
     }
-    DirectoryListing listing(themes_dir);
-    if (listing.get() == nullptr) {
+    util::DirectoryStream listing(::opendir(themes_dir.c_str()));
+    if (!listing) {
         return catalogue;
     }
     // Names first, so that the listing is not held open while files are read.

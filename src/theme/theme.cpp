@@ -5,6 +5,8 @@
 
 #include <sstream>
 #include <toml++/toml.h>
+#include <utility>
+#include <variant>
 
 namespace ombrix::theme {
 namespace {
@@ -27,31 +29,55 @@ std::string wrong_type(std::string_view key, std::string_view type) {
     return "key \"" + std::string(key) + "\" must be " + std::string(type);
 }
 
-std::expected<std::string, std::string> required_string(const toml::table& table,
-                                                        std::string_view key) {
+// The value of key when it is there with the type of Value; nullopt when it is missing.
+template <class Value>
+std::expected<std::optional<Value>, std::string>
+lookup(const toml::table& table, std::string_view key, std::string_view type) {
     const toml::node* node = table.get(key);
     if (node == nullptr) {
-        return std::unexpected(missing(key));
+        return std::optional<Value>();
     }
-    const auto* value = node->as_string();
+    const auto* value = node->as<Value>();
     if (value == nullptr) {
-        return std::unexpected(wrong_type(key, "a string"));
+        return std::unexpected(wrong_type(key, type));
     }
-    return value->get();
+    return std::optional<Value>(value->get());
 }
 
-std::expected<std::optional<std::string>, std::string> optional_string(const toml::table& table,
-                                                                       std::string_view key) {
-    const toml::node* node = table.get(key);
-    if (node == nullptr) {
-        return std::optional<std::string>();
+// Reads one key into its field: a missing key fails unless the field is optional.
+struct KeyReader {
+    const toml::table& table;
+    std::string_view key;
+    Theme& theme;
+
+    std::optional<std::string> operator()(std::string Theme::*field) const {
+        return required(lookup<std::string>(table, key, "a string"), field);
     }
-    const auto* value = node->as_string();
-    if (value == nullptr) {
-        return std::unexpected(wrong_type(key, "a string"));
+    std::optional<std::string> operator()(bool Theme::*field) const {
+        return required(lookup<bool>(table, key, "a boolean"), field);
     }
-    return std::optional<std::string>(value->get());
-}
+    std::optional<std::string> operator()(std::optional<std::string> Theme::*field) const {
+        auto value = lookup<std::string>(table, key, "a string");
+        if (!value) {
+            return value.error();
+        }
+        theme.*field = std::move(*value);
+        return std::nullopt;
+    }
+
+    template <class Value>
+    std::optional<std::string> required(std::expected<std::optional<Value>, std::string> value,
+                                        Value Theme::*field) const {
+        if (!value) {
+            return value.error();
+        }
+        if (!value->has_value()) {
+            return missing(key);
+        }
+        theme.*field = std::move(**value);
+        return std::nullopt;
+    }
+};
 
 } // namespace
 
@@ -71,56 +97,25 @@ std::expected<Theme, std::string> Theme::from_toml(std::string_view text) {
     table = std::move(result).table();
 #endif
 
-    Theme theme;
-    auto name = required_string(table, "name");
-    if (!name) {
-        return std::unexpected(name.error());
-    }
-    theme.name = std::move(*name);
-
-    auto display_name = required_string(table, "display_name");
-    if (!display_name) {
-        return std::unexpected(display_name.error());
-    }
-    theme.display_name = std::move(*display_name);
-
-    const toml::node* dark = table.get("dark");
-    if (dark == nullptr) {
-        return std::unexpected(missing("dark"));
-    }
-    if (!dark->is_boolean()) {
-        return std::unexpected(wrong_type("dark", "a boolean"));
-    }
-    theme.dark = dark->as_boolean()->get();
-
-    auto background = required_string(table, "background");
-    if (!background) {
-        return std::unexpected(background.error());
-    }
-    theme.background = std::move(*background);
-
-    auto foreground = required_string(table, "foreground");
-    if (!foreground) {
-        return std::unexpected(foreground.error());
-    }
-    theme.foreground = std::move(*foreground);
-
-    struct Optional {
-        std::string_view key;
-        std::optional<std::string> Theme::*field;
-    };
-    static constexpr Optional optionals[] = {
+    // Every field but the palette, in record order; the first problem is the result.
+    using Field =
+        std::variant<std::string Theme::*, bool Theme::*, std::optional<std::string> Theme::*>;
+    static const std::pair<std::string_view, Field> fields[] = {
+        {"name", &Theme::name},
+        {"display_name", &Theme::display_name},
+        {"dark", &Theme::dark},
+        {"background", &Theme::background},
+        {"foreground", &Theme::foreground},
         {"cursor", &Theme::cursor},
         {"cursor_foreground", &Theme::cursor_foreground},
         {"selection_background", &Theme::selection_background},
         {"selection_foreground", &Theme::selection_foreground},
     };
-    for (const auto& [key, field] : optionals) {
-        auto value = optional_string(table, key);
-        if (!value) {
-            return std::unexpected(value.error());
+    Theme theme;
+    for (const auto& [key, field] : fields) {
+        if (auto error = std::visit(KeyReader{table, key, theme}, field)) {
+            return std::unexpected(std::move(*error));
         }
-        theme.*field = std::move(*value);
     }
 
     const toml::node* palette = table.get("palette");

@@ -114,8 +114,21 @@ std::string to_lower(std::string_view text) {
     if (!is_valid_utf8(text)) {
         return std::string(text);
     }
-    GCharPtr lowered(g_utf8_strdown(text.data(), static_cast<gssize>(text.size())));
-    return lowered ? std::string(lowered.get()) : std::string(text);
+    // GLib stops at a NUL; the text goes on after it, so each piece is lowered on its own.
+    std::string result;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t nul = text.find('\0', start);
+        std::string_view piece = text.substr(
+            start, nul == std::string_view::npos ? std::string_view::npos : nul - start);
+        GCharPtr lowered(g_utf8_strdown(piece.data(), static_cast<gssize>(piece.size())));
+        result += lowered ? std::string_view(lowered.get()) : piece;
+        if (nul == std::string_view::npos) {
+            return result;
+        }
+        result += '\0';
+        start = nul + 1;
+    }
 }
 
 bool is_valid_utf8(std::string_view text) {

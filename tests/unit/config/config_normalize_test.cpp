@@ -114,6 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
                       [](Config& c) {
                           c.appearance.cursor_shape = "UNDERLINE";
                       }},
+        // The whole text counts, also after a NUL.
+        NormalizeCase{"ShapeWithNulBecomesBlock",
+                      [](Config& c) { c.appearance.cursor_shape = std::string("ibeam\0x", 7); },
+                      same},
+        NormalizeCase{"BlinkWithNulBecomesSystem",
+                      [](Config& c) { c.appearance.cursor_blink = std::string("ON\0", 3); }, same},
         // KELVIN SIGN lower-cases to "k" only under full Unicode case mapping.
         NormalizeCase{"KelvinSignBlockKept",
                       [](Config& c) { c.appearance.cursor_shape = "BLOC\u212a"; },

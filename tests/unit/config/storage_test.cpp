@@ -1,17 +1,25 @@
 #include "config/paths.hpp"
 #include "config/storage.hpp"
 #include "config_test_support.hpp"
+#include "util/file_io.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <signal.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace ombrix::config {
 namespace {
@@ -43,6 +51,35 @@ mode_t mode_of(const std::string& path) {
 
 std::string os_error(int error) {
     return std::strerror(error);
+}
+
+// text equals pattern, where each "…" in pattern stands for any text.
+bool matches(std::string_view text, std::string_view pattern) {
+    std::size_t gap = pattern.find("…");
+    if (gap == std::string_view::npos) {
+        return text == pattern;
+    }
+    std::string_view head = pattern.substr(0, gap);
+    std::string_view rest = pattern.substr(gap + std::string_view("…").size());
+    if (!text.starts_with(head)) {
+        return false;
+    }
+    for (std::size_t at = head.size(); at <= text.size(); ++at) {
+        if (matches(text.substr(at), rest)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The names in a directory, sorted.
+std::vector<std::string> entries(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Loads from directory with standard error captured.
@@ -82,7 +119,7 @@ TEST(LoadConfig, ReadsAndNormalisesWithoutTouchingTheFile) {
     EXPECT_EQ(loaded.config, expected);
     EXPECT_EQ(loaded.stderr_text, "");
     EXPECT_EQ(read_file(dir / "config.toml"), content);
-    EXPECT_FALSE(exists(dir / "config.toml.tmp"));
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"config.toml"});
 }
 
 TEST(LoadConfig, FirstRunCreatesDirectoriesAndWritesDefaults) {
@@ -93,7 +130,7 @@ TEST(LoadConfig, FirstRunCreatesDirectoriesAndWritesDefaults) {
     EXPECT_EQ(loaded.config, Config::defaults());
     EXPECT_EQ(loaded.stderr_text, "");
     EXPECT_EQ(read_file(config_directory + "/config.toml"), data_file("defaults.toml"));
-    EXPECT_FALSE(exists(config_directory + "/config.toml.tmp"));
+    EXPECT_EQ(entries(config_directory), std::vector<std::string>{"config.toml"});
     // 0777 and 0666 before the umask.
     EXPECT_EQ(mode_of(dir / "a"), 0755u);
     EXPECT_EQ(mode_of(config_directory), 0755u);
@@ -183,7 +220,7 @@ TEST_P(LoadWarnings, WarnsAndUsesDefaults) {
     EXPECT_TRUE(loaded.stderr_text.ends_with(suffix)) << loaded.stderr_text;
     EXPECT_NE(loaded.stderr_text.find(c.error_part), std::string::npos) << loaded.stderr_text;
     EXPECT_EQ(describe_file(path), before);
-    EXPECT_FALSE(exists(dir / "config.toml.tmp"));
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"config.toml"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -245,15 +282,17 @@ TEST(LoadConfig, ReadWarningLine) {
 }
 
 // A directory in place of config.toml: read warning at start, and every save then fails at
-// the rename.
+// the rename, leaving no temporary file behind.
 TEST(LoadConfig, DirectoryConfigFileMakesLaterSavesFailAtRename) {
     TempDir dir;
     ASSERT_EQ(::mkdir((dir / "config.toml").c_str(), 0777), 0);
     (void)load_capturing(dir.path());
     auto saved = save_config(changed_config(), dir.path());
     ASSERT_FALSE(saved.has_value());
-    EXPECT_EQ(saved.error(), "Failed to atomically replace config file: " + os_error(EISDIR));
-    EXPECT_EQ(read_file(dir / "config.toml.tmp"), written(changed_config()));
+    EXPECT_TRUE(
+        matches(saved.error(), "Failed to atomically replace config file: …" + os_error(EISDIR)))
+        << saved.error();
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"config.toml"});
 }
 
 // After falling back from a broken file, the next save replaces it with a valid one.
@@ -266,22 +305,6 @@ TEST(LoadConfig, SaveAfterParseFailureRepairsTheFile) {
     auto loaded = load_capturing(dir.path());
     EXPECT_EQ(loaded.stderr_text, "");
     EXPECT_EQ(loaded.config, config);
-}
-
-// A config.toml link whose chain never ends: the status query fails, so this is a first run;
-// its save cannot find a file to replace either, and the links are left alone.
-TEST(LoadConfig, LinkLoopIsAFirstRunThatCannotSave) {
-    TempDir dir;
-    ASSERT_EQ(::symlink("other.toml", (dir / "config.toml").c_str()), 0);
-    ASSERT_EQ(::symlink("config.toml", (dir / "other.toml").c_str()), 0);
-    auto loaded = load_capturing(dir.path());
-    EXPECT_EQ(loaded.config, Config::defaults());
-    EXPECT_EQ(loaded.stderr_text, "");
-    EXPECT_TRUE(is_symlink(dir / "config.toml"));
-    EXPECT_TRUE(is_symlink(dir / "other.toml"));
-    auto saved = save_config(Config::defaults(), dir.path());
-    ASSERT_FALSE(saved.has_value());
-    EXPECT_EQ(saved.error(), "Failed to write temporary config: " + os_error(ELOOP));
 }
 
 // ---- save_config ---------------------------------------------------------------------------
@@ -304,15 +327,7 @@ TEST(SaveConfig, ReplacesTheFileByRename) {
     ASSERT_TRUE(save_config(changed_config(), dir.path()).has_value());
     EXPECT_EQ(read_file(dir / "old-view"), data_file("defaults.toml"));
     EXPECT_EQ(read_file(dir / "config.toml"), written(changed_config()));
-    EXPECT_FALSE(exists(dir / "config.toml.tmp"));
-}
-
-TEST(SaveConfig, StaleTemporaryFileIsOverwritten) {
-    TempDir dir;
-    write_file(dir / "config.toml.tmp", std::string(10000, '#') + "\nstale garbage = [\n");
-    ASSERT_TRUE(save_config(changed_config(), dir.path()).has_value());
-    EXPECT_EQ(read_file(dir / "config.toml"), written(changed_config()));
-    EXPECT_FALSE(exists(dir / "config.toml.tmp"));
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"config.toml", "old-view"}));
 }
 
 TEST(SaveConfig, WorksWithoutFlush) {
@@ -327,7 +342,7 @@ struct SaveErrorCase {
     // Prepares the temporary directory and returns the config directory to save into.
     std::function<std::string(const TempDir&)> setup;
     Config config;
-    // The expected error text, given the config directory.
+    // The expected error text, given the config directory; "…" stands for any text.
     std::function<std::string(const std::string&)> expected;
 };
 
@@ -348,7 +363,7 @@ TEST_P(SaveErrors, ReportsTheFailingStep) {
     // Save failures are returned, never printed.
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     ASSERT_FALSE(saved.has_value());
-    EXPECT_EQ(saved.error(), c.expected(directory));
+    EXPECT_TRUE(matches(saved.error(), c.expected(directory))) << saved.error();
     EXPECT_EQ(describe_file(directory + "/config.toml"), before);
 }
 
@@ -393,16 +408,6 @@ INSTANTIATE_TEST_SUITE_P(
                           return std::string("Failed to serialize config: the value of key "
                                              "`shell` in table `general` is not valid UTF-8");
                       }},
-        SaveErrorCase{"TemporaryPathIsADirectory",
-                      [](const TempDir& dir) {
-                          write_file(dir / "config.toml", "[window]\nwidth = 1000\n");
-                          ::mkdir((dir / "config.toml.tmp").c_str(), 0777);
-                          return dir.path();
-                      },
-                      Config{},
-                      [](const std::string&) {
-                          return "Failed to write temporary config: " + os_error(EISDIR);
-                      }},
         SaveErrorCase{"ConfigFileIsAnEmptyDirectory",
                       [](const TempDir& dir) {
                           ::mkdir((dir / "config.toml").c_str(), 0777);
@@ -410,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       Config{},
                       [](const std::string&) {
-                          return "Failed to atomically replace config file: " + os_error(EISDIR);
+                          return "Failed to atomically replace config file: …" + os_error(EISDIR);
                       }},
         SaveErrorCase{"ConfigFileIsAFullDirectory",
                       [](const TempDir& dir) {
@@ -420,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       Config{},
                       [](const std::string&) {
-                          return "Failed to atomically replace config file: " + os_error(EISDIR);
+                          return "Failed to atomically replace config file: …" + os_error(EISDIR);
                       }},
         // The link target's name is legal but the temporary name beside it is not.
         SaveErrorCase{"LinkTargetTooLongForTemporaryName",
@@ -432,7 +437,8 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       Config{},
                       [](const std::string&) {
-                          return "Failed to write temporary config: " + os_error(ENAMETOOLONG);
+                          return "Failed to atomically replace config file: …" +
+                                 os_error(ENAMETOOLONG);
                       }},
         // A dangling link into a directory that does not exist: the link is kept, not
         // replaced by a plain file.
@@ -443,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       Config{},
                       [](const std::string&) {
-                          return "Failed to write temporary config: " + os_error(ENOENT);
+                          return "Failed to atomically replace config file: …" + os_error(ENOENT);
                       }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -458,7 +464,7 @@ TEST(SaveConfig, FailedSerializeWritesNothing) {
     TempDir dir;
     ASSERT_FALSE(save_config(invalid_utf8_config(), dir.path()).has_value());
     EXPECT_FALSE(exists(dir / "config.toml"));
-    EXPECT_FALSE(exists(dir / "config.toml.tmp"));
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{});
 }
 
 // ---- config.toml as a symbolic link (dotfile managers) -------------------------------------
@@ -477,8 +483,8 @@ TEST(SaveConfig, RelativeLinkIsKeptAndItsTargetUpdated) {
 
     EXPECT_TRUE(is_symlink(dir / "ombrix/config.toml"));
     EXPECT_EQ(read_file(dir / "dotfiles/ombrix.toml"), written(loaded.config));
-    EXPECT_FALSE(exists(dir / "dotfiles/ombrix.toml.tmp"));
-    EXPECT_FALSE(exists(dir / "ombrix/config.toml.tmp"));
+    EXPECT_EQ(entries(dir / "dotfiles"), std::vector<std::string>{"ombrix.toml"});
+    EXPECT_EQ(entries(dir / "ombrix"), std::vector<std::string>{"config.toml"});
 }
 
 TEST(SaveConfig, LinkChainIsFollowedToTheEnd) {
@@ -519,6 +525,281 @@ TEST(SaveConfig, LinkedDirectoryIsUsedAsIs) {
     ASSERT_TRUE(save_config(changed_config(), dir / "ombrix").has_value());
     EXPECT_TRUE(is_symlink(dir / "ombrix"));
     EXPECT_EQ(read_file(dir / "real/config.toml"), written(changed_config()));
+}
+
+// ---- links that a save must not replace -------------------------------------------------
+
+struct LinkCase {
+    const char* name;
+    // Makes dir/config.toml a link; returns the path whose kind must survive a save, or ""
+    // when it cannot be made here.
+    std::function<std::string(const TempDir&)> make;
+    // A save writes through the link; otherwise start-up warns once and saves are refused.
+    bool saves;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The kind and, for a regular file, the content, without following a final link.
+std::string kind_of(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        return "missing";
+    }
+    return "type:" + std::to_string(info.st_mode & S_IFMT) +
+           (S_ISREG(info.st_mode) ? " " + read_file(path) : std::string());
+}
+
+class ConfigLinks : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(ConfigLinks, OnlyRegularTargetsAreReplaced) {
+    const auto& c = GetParam();
+    TempDir dir;
+    const std::string config = dir / "config.toml";
+    const std::string target = c.make(dir);
+    if (target.empty()) {
+        GTEST_SKIP() << "no permission to make the file";
+    }
+    const std::string target_before = kind_of(target);
+
+    auto loaded = load_capturing(dir.path());
+    EXPECT_EQ(loaded.config, Config::defaults());
+    if (c.saves) {
+        EXPECT_EQ(loaded.stderr_text, "");
+    } else {
+        // One line, naming the file and saying that nothing will be saved.
+        EXPECT_TRUE(matches(loaded.stderr_text, "Warning: Failed to read " + config +
+                                                    ": …, settings will not be saved. Using "
+                                                    "default configuration.\n"))
+            << loaded.stderr_text;
+    }
+
+    testing::internal::CaptureStderr();
+    auto saved = save_config(changed_config(), dir.path());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(saved.has_value(), c.saves);
+    EXPECT_TRUE(is_symlink(config));
+    if (c.saves) {
+        EXPECT_EQ(read_file(target), written(changed_config()));
+    } else {
+        EXPECT_EQ(kind_of(target), target_before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigLinks,
+    testing::Values(
+        LinkCase{"RegularFile",
+                 [](const TempDir& dir) {
+                     write_file(dir / "real.toml", "# mine\n");
+                     EXPECT_EQ(::symlink("real.toml", (dir / "config.toml").c_str()), 0);
+                     return dir / "real.toml";
+                 },
+                 true},
+        LinkCase{"Fifo",
+                 [](const TempDir& dir) {
+                     EXPECT_EQ(::mkfifo((dir / "pipe").c_str(), 0666), 0);
+                     EXPECT_EQ(::symlink("pipe", (dir / "config.toml").c_str()), 0);
+                     return dir / "pipe";
+                 },
+                 false},
+        // A device node of our own: a save through a link to /dev/null, as root, would
+        // replace the system's /dev/null, which no test may risk.
+        LinkCase{"CharacterDevice",
+                 [](const TempDir& dir) {
+                     if (::mknod((dir / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) {
+                         return std::string();
+                     }
+                     EXPECT_EQ(::symlink("null", (dir / "config.toml").c_str()), 0);
+                     return dir / "null";
+                 },
+                 false},
+        LinkCase{"Directory",
+                 [](const TempDir& dir) {
+                     EXPECT_EQ(::mkdir((dir / "folder").c_str(), 0777), 0);
+                     EXPECT_EQ(::symlink("folder", (dir / "config.toml").c_str()), 0);
+                     return dir / "folder";
+                 },
+                 false},
+        LinkCase{"ChainToFifo",
+                 [](const TempDir& dir) {
+                     EXPECT_EQ(::mkfifo((dir / "pipe").c_str(), 0666), 0);
+                     EXPECT_EQ(::symlink("middle", (dir / "config.toml").c_str()), 0);
+                     EXPECT_EQ(::symlink(dir.path().c_str(), (dir / "sub").c_str()), 0);
+                     EXPECT_EQ(::symlink("sub/pipe", (dir / "middle").c_str()), 0);
+                     return dir / "pipe";
+                 },
+                 false},
+        LinkCase{"Loop",
+                 [](const TempDir& dir) {
+                     EXPECT_EQ(::symlink("other.toml", (dir / "config.toml").c_str()), 0);
+                     EXPECT_EQ(::symlink("config.toml", (dir / "other.toml").c_str()), 0);
+                     return dir / "other.toml";
+                 },
+                 false},
+        LinkCase{"SelfLoop",
+                 [](const TempDir& dir) {
+                     EXPECT_EQ(::symlink("config.toml", (dir / "config.toml").c_str()), 0);
+                     return dir / "config.toml";
+                 },
+                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the temporary file ------------------------------------------------------------------
+
+// Whatever lies beside config.toml under a predictable temporary name is neither written
+// through nor used.
+TEST(SaveConfig, PlantedTemporaryFilesAreLeftAlone) {
+    TempDir dir;
+    write_file(dir / "victim", "precious\n");
+    const std::string planted[] = {"config.toml.tmp", "config.toml.XXXXXX", "config.toml.bak"};
+    for (const std::string& name : planted) {
+        ASSERT_EQ(::symlink((dir / "victim").c_str(), (dir / name).c_str()), 0);
+    }
+    write_file(dir / "config.toml", "");
+    ASSERT_TRUE(save_config(changed_config(), dir.path()).has_value());
+    ASSERT_TRUE(save_config(changed_config(), dir.path()).has_value());
+    EXPECT_EQ(read_file(dir / "victim"), "precious\n");
+    EXPECT_EQ(read_file(dir / "config.toml"), written(changed_config()));
+    for (const std::string& name : planted) {
+        EXPECT_TRUE(is_symlink(dir / name)) << name;
+    }
+    EXPECT_EQ(entries(dir.path()).size(), 5u);
+}
+
+// Two savers at once never leave a reader an empty or mixed file.
+TEST(SaveConfig, ConcurrentSaversAlwaysLeaveACompleteFile) {
+    TempDir dir;
+    ASSERT_TRUE(save_config(Config::defaults(), dir.path()).has_value());
+    std::atomic<int> running{2};
+    auto saver = [&](int width) {
+        Config config = changed_config();
+        for (int i = 0; i < 300; ++i) {
+            config.window.width = width + i;
+            config.general.shell = std::string(static_cast<std::size_t>(i % 50), 'x');
+            EXPECT_TRUE(save_config(config, dir.path(), false).has_value());
+        }
+        --running;
+    };
+    std::thread first(saver, 1000);
+    std::thread second(saver, 2000);
+    int reads = 0;
+    int bad = 0;
+    while (running > 0 || reads == 0) {
+        auto text = util::read_text_file(dir / "config.toml");
+        if (!text || text->empty() || !Config::from_toml(*text)) {
+            ++bad;
+        }
+        ++reads;
+    }
+    first.join();
+    second.join();
+    EXPECT_EQ(bad, 0) << "of " << reads << " reads";
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"config.toml"});
+}
+
+TEST(SaveConfig, KeepsTheFileMode) {
+    for (auto [file_mode, mask] :
+         {std::pair<mode_t, mode_t>{0600, 022}, {0640, 077}, {0664, 022}}) {
+        TempDir dir;
+        ScopedUmask umask(mask);
+        write_file(dir / "config.toml", "");
+        ASSERT_EQ(::chmod((dir / "config.toml").c_str(), file_mode), 0);
+        ASSERT_TRUE(save_config(changed_config(), dir.path()).has_value());
+        EXPECT_EQ(mode_of(dir / "config.toml"), file_mode) << std::oct << file_mode;
+    }
+}
+
+// ---- a config.toml that did not load is kept before it is replaced -------------------------
+
+struct UnusableCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    bool needs_permissions = false;
+};
+
+void PrintTo(const UnusableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnusableConfig : public testing::TestWithParam<UnusableCase> {};
+
+// The bytes of a file, read as root would, whatever its permissions.
+std::string raw_content(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    ::chmod(path.c_str(), 0600);
+    std::string content = read_file(path);
+    ::chmod(path.c_str(), info.st_mode & 07777);
+    return content;
+}
+
+TEST_P(UnusableConfig, IsKeptAsBackupBeforeTheFirstSave) {
+    const auto& c = GetParam();
+    TempDir dir;
+    const std::string path = dir / "config.toml";
+    c.make(path);
+    if (c.needs_permissions && ::geteuid() == 0) {
+        GTEST_SKIP() << "root reads every file";
+    }
+    const std::string original = raw_content(path);
+    write_file(path + ".bak", "an older backup");
+
+    auto loaded = load_capturing(dir.path());
+    EXPECT_EQ(loaded.config, Config::defaults());
+    EXPECT_NE(loaded.stderr_text, "");
+
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(save_config(changed_config(), dir.path()).has_value());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Kept the unusable " + path + " as " + path + ".bak.\n");
+    EXPECT_EQ(raw_content(path + ".bak"), original);
+    EXPECT_EQ(load_capturing(dir.path()).config, changed_config());
+
+    // The file now loads: later saves make no backup.
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(save_config(Config::defaults(), dir.path()).has_value());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(raw_content(path + ".bak"), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusableConfig,
+    testing::Values(UnusableCase{"BrokenSyntax",
+                                 [](const std::string& path) {
+                                     write_file(path, data_file("broken_syntax.toml"));
+                                 }},
+                    UnusableCase{"WrongType",
+                                 [](const std::string& path) {
+                                     write_file(path, data_file("wrong_type.toml"));
+                                 }},
+                    UnusableCase{"NotUtf8",
+                                 [](const std::string& path) {
+                                     write_file(path, data_file("not_utf8.toml"));
+                                 }},
+                    UnusableCase{"TooLarge",
+                                 [](const std::string& path) {
+                                     write_file(path,
+                                                "# " + std::string(2 * 1024 * 1024, 'x') + "\n");
+                                 }},
+                    UnusableCase{"NoPermission",
+                                 [](const std::string& path) {
+                                     write_file(path, "[window]\nwidth = 1000\n");
+                                     ::chmod(path.c_str(), 0);
+                                 },
+                                 true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveConfig, FileThatLoadedIsNeverBackedUp) {
+    TempDir dir;
+    write_file(dir / "config.toml", "[window]\nwidth = 1000\n");
+    Config config = load_capturing(dir.path()).config;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(save_config(config, dir.path()).has_value());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"config.toml"});
 }
 
 } // namespace
