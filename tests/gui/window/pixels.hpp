@@ -1,0 +1,36 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <vector>
+
+namespace ombrix::test {
+
+// The colour of one pixel of a widget as it is drawn.
+struct Pixel {
+    int red, green, blue;
+    bool operator==(const Pixel&) const = default;
+};
+
+inline Pixel pixel_of(GtkWidget* widget, int x, int y) {
+    GdkPaintable* paintable = gtk_widget_paintable_new(widget);
+    int width = gtk_widget_get_width(widget);
+    int height = gtk_widget_get_height(widget);
+    GtkSnapshot* snapshot = gtk_snapshot_new();
+    gdk_paintable_snapshot(paintable, snapshot, width, height);
+    GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+    GskRenderer* renderer = gtk_native_get_renderer(gtk_widget_get_native(widget));
+    GdkTexture* texture = gsk_renderer_render_texture(renderer, node, nullptr);
+    int tex_width = gdk_texture_get_width(texture);
+    std::vector<guchar> data(static_cast<std::size_t>(tex_width) * gdk_texture_get_height(texture) *
+                             4);
+    gdk_texture_download(texture, data.data(), static_cast<gsize>(tex_width) * 4);
+    // Cairo ARGB32 in memory order: blue, green, red, alpha.
+    const guchar* p = &data[(static_cast<std::size_t>(y) * tex_width + x) * 4];
+    Pixel result{p[2], p[1], p[0]};
+    g_object_unref(texture);
+    gsk_render_node_unref(node);
+    g_object_unref(paintable);
+    return result;
+}
+
+} // namespace ombrix::test
