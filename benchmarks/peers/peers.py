@@ -274,14 +274,21 @@ def measure_round(program, mode, work, log, size):
         storm = subprocess.run([work / "xwatch", "resize", window, "60", "25"],
                                capture_output=True, text=True)
         requests = [int(x) for x in storm.stdout.split()]
-        time.sleep(1.0)
-        plog.poll()
+        # Sizes a later request replaced before it was handled may never reach the terminal;
+        # the last request always does, so every request is followed by some SIGWINCH.
+        settled = now_ns() + 5 * 10**9
+        while now_ns() < settled:
+            plog.poll()
+            if requests and any(e == "winch" and p == last_probe and t >= requests[-1]
+                                for e, p, t in plog.events):
+                break
+            time.sleep(0.05)
         winches = sorted(t for e, p, t in plog.events
                          if e == "winch" and p == last_probe and requests and t >= requests[0])
         lateness = []
         for r in requests:
             after = [w for w in winches if w >= r]
-            lateness.append((after[0] - r) / 1e6 if after else 1000.0)
+            lateness.append(((after[0] if after else settled) - r) / 1e6)
         if lateness:
             result["resize_late_ms"] = max(lateness)
 

@@ -1,8 +1,9 @@
 // X helper for the peer benchmark.
 //   xwatch maps             print "<realtime-ns> <window-id>" for every top-level map, until killed
 //   xwatch focus WID        give WID the input focus and raise it
-//   xwatch resize WID N MS  resize WID N times, MS apart, cycling through three sizes; prints
-//                           "<realtime-ns>" just before each request
+//   xwatch resize WID N MS  resize WID N times, MS apart, cycling through three sizes and ending
+//                           on a fourth, so the last request always changes the terminal's
+//                           size; prints "<realtime-ns>" just before each request
 #include <X11/Xlib.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -49,10 +50,11 @@ int main(int argc, char** argv) {
         Window window = (Window)strtoul(argv[2], NULL, 0);
         int count = atoi(argv[3]);
         long interval_ms = atol(argv[4]);
-        static const unsigned sizes[][2] = {{700, 460}, {900, 600}, {800, 530}};
+        static const unsigned sizes[][2] = {{700, 460}, {900, 600}, {800, 530}, {1000, 680}};
         for (int i = 0; i < count; ++i) {
+            const unsigned* size = sizes[i == count - 1 ? 3 : i % 3];
             printf("%lld\n", now_ns());
-            XResizeWindow(display, window, sizes[i % 3][0], sizes[i % 3][1]);
+            XResizeWindow(display, window, size[0], size[1]);
             XFlush(display);
             struct timespec pause = {interval_ms / 1000, (interval_ms % 1000) * 1000000L};
             nanosleep(&pause, NULL);

@@ -1,6 +1,7 @@
 #include "terminal/environment.hpp"
 
 #include "terminal/helper_commands.hpp"
+#include "util/toolkit_environment.hpp"
 
 #include <unistd.h>
 
@@ -19,6 +20,7 @@ Environment process_environment() {
         environment.emplace(std::string(text.substr(0, equals)),
                             std::string(text.substr(equals + 1)));
     }
+    util::restore_toolkit_variables(environment);
     return environment;
 }
 

@@ -10,8 +10,9 @@ namespace ombrix::terminal {
 
 using Environment = std::map<std::string, std::string>;
 
-// The environment of this process. Variables whose name or value is not valid UTF-8 are
-// passed through unchanged (the map holds bytes).
+// The environment of this process, with the variables set only for the toolkit back at the
+// user's values. Variables whose name or value is not valid UTF-8 are passed through unchanged
+// (the map holds bytes).
 Environment process_environment();
 
 // The child's environment from an inherited one: TERM, COLORTERM and TERM_PROGRAM set, SHELL

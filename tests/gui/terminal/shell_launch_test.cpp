@@ -4,6 +4,7 @@
 #include "terminal/shell.hpp"
 #include "terminal/shell_launch.hpp"
 #include "terminal_test_support.hpp"
+#include "util/toolkit_environment.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -149,6 +150,22 @@ TEST_F(ShellLaunchTest, ChildGetsArgvEnvironmentAndDirectory) {
     ASSERT_TRUE(pump_until([&] { return pane->child_pid != 0; }, 5000));
     EXPECT_EQ(std::to_string(pane->child_pid), record.pid);
     EXPECT_FALSE(exited);
+}
+
+TEST_F(ShellLaunchTest, VariablesSetForTheToolkitDoNotReachTheShell) {
+    // VTE lays the given environment over this process's own unless told not to.
+    env_.set("OMBRIX_TOOLKIT_ONLY", std::nullopt);
+    env_.set("OMBRIX_TOOLKIT_OVER_USER", "user value");
+    util::set_for_toolkit("OMBRIX_TOOLKIT_ONLY", "toolkit");
+    util::set_for_toolkit("OMBRIX_TOOLKIT_OVER_USER", "toolkit");
+
+    auto pane = make_pane(probe_config());
+    terminal::launch_shell(pane, {});
+    ProbeRecord record = wait_for_record();
+
+    EXPECT_EQ(record.env.count("OMBRIX_TOOLKIT_ONLY"), 0u);
+    EXPECT_EQ(record.env["OMBRIX_TOOLKIT_OVER_USER"], "user value");
+    EXPECT_EQ(record.env["TERM"], "xterm-256color");
 }
 
 TEST_F(ShellLaunchTest, BannerIsShownBeforeTheShellsOutput) {

@@ -1,5 +1,6 @@
 #include "temp_dir.hpp"
 #include "terminal/environment.hpp"
+#include "util/toolkit_environment.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -100,6 +101,20 @@ TEST(ProcessEnvironment, HoldsEveryVariableUnchangedIncludingNonUtf8) {
     EXPECT_EQ(environment.at("OMBRIX_TEST_EMPTY"), "");
     EXPECT_EQ(environment["OMBRIX_TEST_RAW"], "caf\xe9");
     EXPECT_EQ(environment.count("OMBRIX_TEST_UNSET"), 0u);
+}
+
+TEST(ProcessEnvironment, VariablesSetForTheToolkitHaveTheUsersValues) {
+    ScopedEnv had_value("OMBRIX_TEST_TOOLKIT_SET", "user");
+    ScopedEnv had_none("OMBRIX_TEST_TOOLKIT_UNSET", std::nullopt);
+    util::set_for_toolkit("OMBRIX_TEST_TOOLKIT_SET", "toolkit");
+    util::set_for_toolkit("OMBRIX_TEST_TOOLKIT_SET", "toolkit again");
+    util::set_for_toolkit("OMBRIX_TEST_TOOLKIT_UNSET", "toolkit");
+    EXPECT_STREQ(std::getenv("OMBRIX_TEST_TOOLKIT_SET"), "toolkit again");
+    EXPECT_STREQ(std::getenv("OMBRIX_TEST_TOOLKIT_UNSET"), "toolkit");
+
+    Environment environment = process_environment();
+    EXPECT_EQ(environment["OMBRIX_TEST_TOOLKIT_SET"], "user");
+    EXPECT_EQ(environment.count("OMBRIX_TEST_TOOLKIT_UNSET"), 0u);
 }
 
 TEST(BuildEnvironment, InstallsHelpersUnderDataHomeAndPutsThemFirstOnPath) {
