@@ -1,7 +1,23 @@
 #include "app/application.hpp"
+#include "app/options.hpp"
 #include "app/renderer_choice.hpp"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 int main(int argc, char** argv) {
+    // Help and version are answered by the process the user started, on its own standard
+    // output and without contacting a running instance, which would print them on its own.
+    const ombrix::app::Options options =
+        ombrix::app::parse_options(std::vector<std::string>(argv, argv + argc));
+    if (options.request != ombrix::app::OptionRequest::open_window) {
+        std::string_view text = options.request == ombrix::app::OptionRequest::help
+                                    ? ombrix::app::help_text()
+                                    : ombrix::app::version_text();
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     // Before anything reads the environment or starts a thread.
     ombrix::app::choose_renderer();
     return ombrix::app::run(argc, argv);

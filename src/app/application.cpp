@@ -4,9 +4,9 @@
 #include "app/logging.hpp"
 #include "config/storage.hpp"
 #include "theme/catalogue.hpp"
+#include "ui/window/main_window.hpp"
 #include "util/gobject_ptr.hpp"
 #include "util/signal.hpp"
-#include "ui/window/main_window.hpp"
 
 #include <adwaita.h>
 #include <memory>
@@ -18,9 +18,9 @@ int run(int argc, char** argv) {
 
     // AdwApplication initialises GTK and then libadwaita in its "startup" phase, on the main
     // thread, once, before any widget is built; a failure there ends the process.
-    auto application = adopt(
-        ADW_APPLICATION(g_object_new(ADW_TYPE_APPLICATION, "application-id", OMBRIX_APP_ID, "flags",
-                                     G_APPLICATION_HANDLES_COMMAND_LINE, nullptr)));
+    auto application =
+        adopt(ADW_APPLICATION(g_object_new(ADW_TYPE_APPLICATION, "application-id", OMBRIX_APP_ID,
+                                           "flags", G_APPLICATION_HANDLES_COMMAND_LINE, nullptr)));
 
     auto config = std::make_shared<config::Config>(config::load_config());
     auto catalogue = std::make_shared<theme::ThemeCatalogue>(theme::ThemeCatalogue::load());

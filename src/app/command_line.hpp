@@ -6,8 +6,10 @@
 
 namespace ombrix::app {
 
-// The "command-line" handler: runs in the primary instance for every launch. Activates the
-// application (one new window) and returns 0.
+// The "command-line" handler: runs in the primary instance for every launch. Stores a given
+// theme into the configuration and activates the application (one new window); returns 0.
+// Help and version (normally answered in main already) are printed for the launching process
+// and open no window.
 int handle_command_line(GApplication* application, GApplicationCommandLine* command_line,
                         const config::ConfigHandle& config);
 

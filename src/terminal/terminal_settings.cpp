@@ -1,6 +1,7 @@
 #include "terminal/terminal_settings.hpp"
 
 #include "util/gobject_ptr.hpp"
+#include "util/unicode.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -10,31 +11,21 @@
 
 namespace ombrix::terminal {
 
-namespace {
-
-// Whole texts equal apart from ASCII letter case (an embedded NUL is just another byte).
-bool equal_ignoring_case(std::string_view text, std::string_view name) {
-    return std::ranges::equal(
-        text, name, [](char a, char b) { return g_ascii_tolower(a) == g_ascii_tolower(b); });
-}
-
-} // namespace
-
 CursorShape map_cursor_shape(std::string_view shape) {
-    if (equal_ignoring_case(shape, "ibeam")) {
+    if (util::equals_ignore_ascii_case(shape, "ibeam")) {
         return CursorShape::ibeam;
     }
-    if (equal_ignoring_case(shape, "underline")) {
+    if (util::equals_ignore_ascii_case(shape, "underline")) {
         return CursorShape::underline;
     }
     return CursorShape::block;
 }
 
 CursorBlink map_cursor_blink(std::string_view blink) {
-    if (equal_ignoring_case(blink, "on")) {
+    if (util::equals_ignore_ascii_case(blink, "on")) {
         return CursorBlink::on;
     }
-    if (equal_ignoring_case(blink, "off")) {
+    if (util::equals_ignore_ascii_case(blink, "off")) {
         return CursorBlink::off;
     }
     return CursorBlink::system;

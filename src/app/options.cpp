@@ -1,0 +1,92 @@
+#include "app/options.hpp"
+
+#include "util/gobject_ptr.hpp"
+
+#include <glib.h>
+
+namespace ombrix::app {
+
+namespace {
+
+const std::string version_line = "Zelvane Terminal (ombrix) " OMBRIX_VERSION "\n";
+
+// Options and their descriptions; each description starts at the 34th character.
+const std::string help = version_line +
+                         "A fast, modern native Linux terminal emulator\n"
+                         "\n"
+                         "Usage: ombrix [OPTIONS]\n"
+                         "\n"
+                         "Options:\n"
+                         "  -e, --execute <CMD>            Execute custom shell or command\n"
+                         "      --working-directory <DIR>  Set initial working directory\n"
+                         "      --theme <THEME>            Set active theme\n"
+                         "  -h, --help                     Print help information\n"
+                         "  -v, --version                  Print version information\n";
+
+} // namespace
+
+const std::string& version_text() {
+    return version_line;
+}
+
+const std::string& help_text() {
+    return help;
+}
+
+Options parse_options(const std::vector<std::string>& args) {
+    Options options;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-h" || arg == "--help" || arg == "-v" || arg == "--version") {
+            // Whatever came before is discarded.
+            Options request;
+            request.request =
+                arg == "-h" || arg == "--help" ? OptionRequest::help : OptionRequest::version;
+            return request;
+        }
+        if (arg == "--") {
+            options.command.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            break;
+        }
+        std::optional<std::string>* value = nullptr;
+        if (arg == "-e" || arg == "--execute") {
+            value = &options.execute;
+        } else if (arg == "--working-directory" || arg == "--dir") {
+            value = &options.directory;
+        } else if (arg == "--theme") {
+            value = &options.theme;
+        }
+        if (value != nullptr && i + 1 < args.size()) {
+            *value = args[++i];
+        }
+    }
+    return options;
+}
+
+std::expected<std::optional<std::vector<std::string>>, std::string>
+command_argv(const Options& options) {
+    if (!options.command.empty()) {
+        return options.command;
+    }
+    if (!options.execute) {
+        return std::nullopt;
+    }
+    const std::string& text = *options.execute;
+    if (text.find('\0') != std::string::npos) {
+        return std::unexpected("Cannot run the command: it contains a NUL character");
+    }
+    gchar** argv = nullptr;
+    GErrorHolder error;
+    if (!g_shell_parse_argv(text.c_str(), nullptr, &argv, error)) {
+        return std::unexpected(std::string("Cannot run the command \"") + text +
+                               "\": " + error.message());
+    }
+    std::vector<std::string> result;
+    for (gchar** arg = argv; *arg != nullptr; ++arg) {
+        result.emplace_back(*arg);
+    }
+    g_strfreev(argv);
+    return result;
+}
+
+} // namespace ombrix::app

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary staging directory and checks that exactly the files a
+# distribution package needs arrive there: the program, the desktop file, the metainfo, the
+# icons and the manual page.
+#   install_test.sh BUILD_DIR PREFIX BINDIR DATADIR MANDIR APP_ID
+set -euo pipefail
+build=$1 prefix=$2 bindir=$3 datadir=$4 mandir=$5 app_id=$6
+
+stage=$(mktemp -d "${TMPDIR:-/tmp}/ombrix-install.XXXXXX")
+trap 'rm -rf "$stage"' EXIT
+
+meson install -C "$build" --no-rebuild --quiet --destdir "$stage" >"$stage.log" 2>&1 ||
+  { cat "$stage.log"; rm -f "$stage.log"; exit 1; }
+rm -f "$stage.log"
+
+# Options may be absolute or relative to the prefix.
+under_prefix() { case $1 in /*) echo "$1" ;; *) echo "$prefix/$1" ;; esac; }
+bin=$(under_prefix "$bindir")
+data=$(under_prefix "$datadir")
+man=$(under_prefix "$mandir")
+
+expected=$(printf '%s\n' \
+  "$bin/ombrix" \
+  "$data/applications/$app_id.desktop" \
+  "$data/metainfo/$app_id.metainfo.xml" \
+  "$data/icons/hicolor/scalable/apps/$app_id.svg" \
+  "$data/icons/hicolor/symbolic/apps/$app_id-symbolic.svg" \
+  "$man/man1/ombrix.1" | sort)
+actual=$(cd "$stage" && find . \( -type f -o -type l \) -printf '/%P\n' | sort)
+
+status=0
+if [ "$actual" != "$expected" ]; then
+  echo "installed files differ from the expected list:"
+  diff <(echo "$expected") <(echo "$actual") || true
+  status=1
+fi
+if [ ! -x "$stage$bin/ombrix" ]; then
+  echo "$bin/ombrix is not executable"
+  status=1
+fi
+# The installed program answers without a display or a running instance.
+if ! "$stage$bin/ombrix" --version | grep -qx 'Zelvane Terminal (ombrix) [0-9.]*'; then
+  echo "installed program does not print its version"
+  status=1
+fi
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$stage$data/applications/$app_id.desktop" || status=1
+fi
+if command -v groff >/dev/null; then
+  # Warnings about the page's markup fail the test.
+  warnings=$(LC_ALL=C.UTF-8 groff -man -ww -z "$stage$man/man1/ombrix.1" 2>&1)
+  if [ -n "$warnings" ]; then
+    echo "$warnings"
+    status=1
+  fi
+fi
+exit $status
