@@ -34,6 +34,7 @@ const std::string_view ombrix_script = R"script(#!/bin/sh
 case "$1" in
 specs) specs ;;
 themes) themes ;;
+-*) IFS=:; set -f; p=; for d in $PATH; do [ "$d" = "${0%/*}" ] || p=$p${p:+:}$d; done; PATH=$p; exec ombrix "$@" ;;
 *) printf "Ombrix (Zelvane Terminal) v0.1.4\nCommands: specs, themes, clear\n" ;;
 esac
 )script";

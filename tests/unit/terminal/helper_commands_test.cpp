@@ -56,6 +56,9 @@ const std::string expected_ombrix = lines({
     "case \"$1\" in",
     "specs) specs ;;",
     "themes) themes ;;",
+    // Options belong to the program this script shadows on PATH.
+    "-*) IFS=:; set -f; p=; for d in $PATH; do [ \"$d\" = \"${0%/*}\" ] || p=$p${p:+:}$d; done; "
+    "PATH=$p; exec ombrix \"$@\" ;;",
     "*) printf \"Ombrix (Zelvane Terminal) v0.1.4\\nCommands: specs, themes, clear\\n\" ;;",
     "esac",
 });
@@ -195,6 +198,50 @@ TEST(WriteHelperCommands, ScriptsRunAndDispatch) {
     EXPECT_TRUE(specs.starts_with("\033[1;36mOmbrix System Specifications\033[0m\n")) << specs;
     EXPECT_NE(specs.find("\033[36mShell:\033[0m /bin/testsh\n"), std::string::npos) << specs;
     EXPECT_TRUE(run("themes").ends_with("(Ctrl+,)\033[0m\n"));
+}
+
+TEST(WriteHelperCommands, OptionsReachTheProgramTheDispatcherShadows) {
+    TempDir data;
+    const std::string dir = data / "bin";
+    write_helper_commands(dir);
+    // Stands in for the installed program: prints its arguments and the PATH it got.
+    make_dirs(data / "installed");
+    write_file(data / "installed/ombrix",
+               "#!/bin/sh\nprintf '[%s]' \"$@\"; printf '\\n%s\\n' \"$PATH\"\n");
+    ASSERT_EQ(::chmod((data / "installed/ombrix").c_str(), 0755), 0);
+
+    auto run = [&](const std::string& path, const std::vector<std::string>& args) {
+        // As a shell starts it after finding it on PATH: by its full path.
+        const std::string helper = dir + "/ombrix";
+        std::vector<const char*> argv = {helper.c_str()};
+        for (const std::string& arg : args) {
+            argv.push_back(arg.c_str());
+        }
+        argv.push_back(nullptr);
+        std::string path_entry = "PATH=" + path;
+        const char* envp[] = {path_entry.c_str(), nullptr};
+        gchar* out = nullptr;
+        gint status = -1;
+        EXPECT_TRUE(g_spawn_sync(nullptr, const_cast<gchar**>(argv.data()),
+                                 const_cast<gchar**>(envp), G_SPAWN_DEFAULT, nullptr, nullptr, &out,
+                                 nullptr, &status, nullptr));
+        std::string text = out ? out : "";
+        g_free(out);
+        return std::make_pair(text, status);
+    };
+    const std::string installed = data / "installed";
+    // The helper directory comes first, as in every shell; elsewhere on PATH it is skipped too.
+    for (const std::string& path :
+         {dir + ":" + installed + ":/usr/bin:/bin", installed + ":" + dir + ":/usr/bin:/bin"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(run(path, {"--help"}).first, "[--help]\n" + installed + ":/usr/bin:/bin\n");
+        EXPECT_EQ(run(path, {"-e", "vim *.txt", "x"}).first,
+                  "[-e][vim *.txt][x]\n" + installed + ":/usr/bin:/bin\n");
+    }
+    // Without the program the shell's own "not found" ends it; the dispatcher never loops.
+    auto [text, status] = run(dir + ":/usr/bin:/bin", {"--version"});
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(g_spawn_check_wait_status(status, nullptr));
 }
 
 TEST(InstallHelperCommands, WritesIntoBinOfTheDataDirectory) {
