@@ -2,6 +2,7 @@
 """Measures ombrix and GNOME Console (kgx) side by side, interleaved, and prints one table.
 
     benchmarks/peers/peers.py [-n RUNS] [--ombrix PATH] [--modes gl,cairo,default] [--size WxH]
+                              [--programs ombrix,Console] [--cat-mb MB]
 
 Each run measures both programs (A, B, A, B ...) in each renderer mode: "gl" and "cairo" set
 GSK_RENDERER for both, "default" leaves each program to its own choice. Everything runs on a
@@ -26,7 +27,7 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 REPO = HERE.parent.parent
-CAT_BYTES = 50 * 1000 * 1000
+CAT_BYTES = 50 * 1000 * 1000  # --cat-mb changes it for quick trials
 EXTRA_TABS = 9
 IDLE_SECONDS = 10.0
 CLK_TCK = os.sysconf("SC_CLK_TCK")
@@ -332,8 +333,8 @@ ROWS = [
     ("pss10_mib", "PSS with 10 tabs, MiB", "", None),
     ("rss_per_tab_mib", "RSS added per extra tab, MiB", "≤ 0.5 MiB", lambda r, a: a <= 0.5),
     ("idle_cpu_pct", "idle CPU over 10 s, % of a core", "≤ 0.8", lambda r, a: r <= 0.8),
-    ("cat_mb_s", "`cat` of a 50 MB file, MB/s", "≥ 1.1", lambda r, a: r >= 1.1),
-    ("cat_cpu_s", "`cat` of a 50 MB file, terminal CPU s", "", None),
+    ("cat_mb_s", "`cat` of the file, MB/s", "≥ 1.1", lambda r, a: r >= 1.1),
+    ("cat_cpu_s", "`cat` of the file, terminal CPU s", "", None),
     ("resize_late_ms", "worst lateness in a resize storm, ms", "", None),
 ]
 
@@ -371,20 +372,24 @@ def print_table(results, modes, runs, names):
                   f"| {met} |")
             if key == "rss1_mib":
                 goal, check = "RSS", None
-    print(f"\nmedians of {runs} run(s); ratio = {names[0]} / {names[1]}")
+    print(f"\nmedians of {runs} run(s); ratio = {names[0]} / {names[1]}; "
+          f"file written by cat: {CAT_BYTES / 1e6:g} MB")
 
 
 def worker(args):
     work = Path(args.work)
     log = work / "probe.log"
+    global CAT_BYTES
+    CAT_BYTES = int(args.cat_mb * 1000 * 1000)
     ombrix = Ombrix(Path(args.ombrix).resolve(), args.execute)
     console = Console()
+    programs = [p for p in (ombrix, console) if p.name in args.programs.split(",")]
     size = tuple(int(x) for x in args.size.split("x")) if args.size else None
     modes = args.modes.split(",")
     results = {(p.name, m): [] for p in (ombrix, console) for m in modes}
     for run in range(args.runs):
         for mode in modes:
-            for program in (ombrix, console):
+            for program in programs:
                 r = measure_round(program, mode, work, log, size)
                 results[(program.name, mode)].append(r)
                 print(f"run {run + 1} {mode:7} {program.name:8} "
@@ -393,6 +398,7 @@ def worker(args):
 
 
 def main():
+    global CAT_BYTES
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("-n", "--runs", type=int, default=5)
     parser.add_argument("--ombrix", default=str(REPO / "build-release" / "ombrix"))
@@ -400,6 +406,10 @@ def main():
     parser.add_argument("--size", help="WxH for both windows (default: each its own)")
     parser.add_argument("--config-shell", dest="execute", action="store_false",
                         help="give ombrix the probe as its configured shell instead of -e")
+    parser.add_argument("--programs", default="ombrix,Console",
+                        help="which of ombrix,Console to measure (for quick trials)")
+    parser.add_argument("--cat-mb", type=float, default=50.0,
+                        help="size of the file written to the terminal, MB")
     parser.add_argument("--worker", help=argparse.SUPPRESS)
     parser.add_argument("--work", help=argparse.SUPPRESS)
     args = parser.parse_args()
@@ -419,6 +429,7 @@ def main():
     xvfb = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1600x1200x24", "-nolisten",
                              "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
+        CAT_BYTES = int(args.cat_mb * 1000 * 1000)
         build_helpers(work)
         time.sleep(1.0)
         cores = os.cpu_count()
@@ -430,7 +441,8 @@ def main():
               f"{' '.join(before)}", flush=True)
         env = dict(os.environ, DISPLAY=f":{display}")
         inner = [sys.executable, __file__, "--worker", "1", "--work", str(work),
-                 "-n", str(args.runs), "--ombrix", args.ombrix, "--modes", args.modes]
+                 "-n", str(args.runs), "--ombrix", args.ombrix, "--modes", args.modes,
+                 "--programs", args.programs, "--cat-mb", str(args.cat_mb)]
         if args.size:
             inner += ["--size", args.size]
         if not args.execute:

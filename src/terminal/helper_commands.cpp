@@ -3,7 +3,10 @@
 #include "config/paths.hpp"
 #include "util/file_io.hpp"
 
+#include <algorithm>
 #include <glib.h>
+#include <iterator>
+#include <sys/stat.h>
 
 namespace ombrix::terminal {
 
@@ -39,14 +42,27 @@ themes) themes ;;
 esac
 )script";
 
+namespace {
+
+const std::pair<const char*, std::string_view> scripts[] = {
+    {"specs", specs_script}, {"themes", themes_script}, {"ombrix", ombrix_script}};
+
+bool helper_commands_present(const std::string& helper_dir) {
+    return std::all_of(std::begin(scripts), std::end(scripts), [&](const auto& script) {
+        struct stat info {};
+        return ::stat((helper_dir + "/" + script.first).c_str(), &info) == 0 &&
+               S_ISREG(info.st_mode);
+    });
+}
+
+} // namespace
+
 void write_helper_commands(const std::string& helper_dir) {
     // Failures are ignored: the shell then simply reports an unknown command.
     (void)g_mkdir_with_parents(helper_dir.c_str(), 0777);
-    const std::pair<const char*, std::string_view> scripts[] = {
-        {"specs", specs_script}, {"themes", themes_script}, {"ombrix", ombrix_script}};
     for (const auto& [name, text] : scripts) {
-        // Rewritten at every new terminal; a shell in another tab may be running the old
-        // copy, so the new one is renamed into place rather than written over it.
+        // A shell of another instance may be running the old copy, so the new one is
+        // renamed into place rather than written over it.
         (void)util::replace_file_atomically(helper_dir + "/" + name, text, 0755u);
     }
 }
@@ -57,7 +73,13 @@ std::optional<std::string> install_helper_commands() {
         return std::nullopt;
     }
     std::string helper_dir = *data + "/bin";
-    write_helper_commands(helper_dir);
+    // Once per process and directory: the texts never change while it runs. A script removed
+    // since (a cleaned-up data directory) is written again.
+    static std::string written_dir;
+    if (helper_dir != written_dir || !helper_commands_present(helper_dir)) {
+        write_helper_commands(helper_dir);
+        written_dir = helper_dir;
+    }
     return helper_dir;
 }
 

@@ -16,7 +16,8 @@ extern const std::string_view ombrix_script;
 // half-written script and a planted link is replaced, not followed. Errors are ignored.
 void write_helper_commands(const std::string& helper_dir);
 
-// data_dir()/bin after writing the scripts there; none without a data directory.
+// data_dir()/bin, with the scripts written there the first time this process asks for that
+// directory and again whenever one of them is missing; none without a data directory.
 std::optional<std::string> install_helper_commands();
 
 } // namespace ombrix::terminal

@@ -254,5 +254,30 @@ TEST(InstallHelperCommands, WritesIntoBinOfTheDataDirectory) {
     EXPECT_EQ(permissions_of(*dir + "/specs"), 0755u);
 }
 
+TEST(InstallHelperCommands, WritesOncePerDirectoryAndAgainWhenAScriptIsMissing) {
+    TempDir data;
+    ScopedEnv data_home("XDG_DATA_HOME", data.path());
+    const std::string dir = data / "ombrix/bin";
+    ASSERT_EQ(install_helper_commands(), dir);
+
+    // Later terminals of the same process find the scripts in place and leave them alone.
+    write_file(dir + "/themes", "changed since\n");
+    ASSERT_EQ(install_helper_commands(), dir);
+    EXPECT_EQ(read_file(dir + "/themes"), "changed since\n");
+
+    // A missing script brings the set back.
+    ASSERT_EQ(::unlink((dir + "/specs").c_str()), 0);
+    ASSERT_EQ(install_helper_commands(), dir);
+    EXPECT_EQ(read_file(dir + "/specs"), expected_specs);
+    EXPECT_EQ(read_file(dir + "/themes"), expected_themes);
+    EXPECT_EQ(permissions_of(dir + "/specs"), 0755u);
+
+    // Another data directory is a fresh installation.
+    TempDir other;
+    ScopedEnv other_home("XDG_DATA_HOME", other.path());
+    ASSERT_EQ(install_helper_commands(), other / "ombrix/bin");
+    EXPECT_EQ(read_file(other / "ombrix/bin/themes"), expected_themes);
+}
+
 } // namespace
 } // namespace ombrix::terminal
