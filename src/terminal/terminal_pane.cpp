@@ -106,7 +106,7 @@ PaneRef create_terminal_pane(const config::Config& config, const theme::Theme& t
     pane->cwd = std::move(working_directory);
 
     connect_tracking(pane);
-    ui::attach_context_menu(terminal.get());
+    ui::attach_context_menu(terminal.get(), config.shortcuts);
     return pane;
 }
 

@@ -143,7 +143,7 @@ void VteBackend::select_all() {
 bool VteBackend::search(const std::string& text, bool match_case, bool regex) {
     VteTerminal* vte = terminal_.get();
     if (text.empty()) {
-        vte_terminal_search_set_regex(vte, nullptr, 0);
+        clear_search();
         return false;
     }
     const std::string pattern = search_pattern(text, regex);
@@ -163,6 +163,11 @@ bool VteBackend::search(const std::string& text, bool match_case, bool regex) {
     vte_terminal_search_set_regex(vte, compiled, 0);
     const bool found = find_wrapping(vte, &vte_terminal_search_find_next);
     vte_regex_unref(compiled);
+    // VTE leaves the previous match selected when nothing is found; it would look like a
+    // match of the new pattern.
+    if (!found) {
+        vte_terminal_unselect_all(vte);
+    }
     return found;
 }
 
@@ -175,7 +180,9 @@ bool VteBackend::search_previous() {
 }
 
 void VteBackend::clear_search() {
+    // The match is shown as the selection, which dropping the regex alone leaves in place.
     vte_terminal_search_set_regex(terminal_.get(), nullptr, 0);
+    vte_terminal_unselect_all(terminal_.get());
 }
 
 void VteBackend::set_font_scale(double factor) {

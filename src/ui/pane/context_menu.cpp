@@ -1,6 +1,7 @@
 #include "ui/pane/context_menu.hpp"
 
 #include "terminal/terminal_settings.hpp"
+#include "ui/window/shortcut_keys.hpp"
 #include "util/gobject_ptr.hpp"
 #include "util/signal.hpp"
 
@@ -84,7 +85,7 @@ void on_terminal_destroy(GtkWidget* widget) {
 
 } // namespace
 
-void attach_context_menu(VteTerminal* terminal) {
+void attach_context_menu(VteTerminal* terminal, const config::ShortcutsConfig& shortcuts) {
     if (context_menu_of(terminal) != nullptr) {
         return;
     }
@@ -95,10 +96,15 @@ void attach_context_menu(VteTerminal* terminal) {
     gtk_widget_add_css_class(popover, "ombrix-context-menu");
 
     GtkWidget* items = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
-    GtkWidget* copy = context_menu_item("edit-copy-symbolic", "Copy", "Ctrl+Shift+C");
-    GtkWidget* paste = context_menu_item("edit-paste-symbolic", "Paste", "Ctrl+Shift+V");
+    // Rejected strings were reported when the window read them; here they only fall back.
+    const ShortcutMap bindings = resolve_shortcuts(shortcuts, parse_accelerator).map;
+    GtkWidget* copy = context_menu_item("edit-copy-symbolic", "Copy",
+                                        binding_label(bindings, WindowAction::copy).c_str());
+    GtkWidget* paste = context_menu_item("edit-paste-symbolic", "Paste",
+                                         binding_label(bindings, WindowAction::paste).c_str());
     GtkWidget* select_all =
-        context_menu_item("edit-select-all-symbolic", "Select All", "Ctrl+Shift+A");
+        context_menu_item("edit-select-all-symbolic", "Select All",
+                          binding_label(bindings, WindowAction::select_all).c_str());
     gtk_box_append(GTK_BOX(items), copy);
     gtk_box_append(GTK_BOX(items), paste);
     gtk_box_append(GTK_BOX(items), select_all);

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "config/config.hpp"
+
 #include <vte/vte.h>
 
 namespace ombrix::ui {
 
-// Gives the terminal its right-click popover (Copy, Paste, Select All). The popover and the
-// click gesture live as long as the terminal widget.
-void attach_context_menu(VteTerminal* terminal);
+// Gives the terminal its right-click popover (Copy, Paste, Select All), each item showing its
+// binding in force. The popover and the click gesture live as long as the terminal widget.
+void attach_context_menu(VteTerminal* terminal, const config::ShortcutsConfig& shortcuts);
 
 // The popover attached by attach_context_menu, or null (for tests).
 GtkPopover* context_menu_of(VteTerminal* terminal);

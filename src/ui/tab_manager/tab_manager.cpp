@@ -1,9 +1,9 @@
 #include "ui/tab_manager/tab_manager.hpp"
 
 #include "terminal/shell_launch.hpp"
-#include "util/signal.hpp"
 #include "ui/tab_manager/close_confirmation.hpp"
 #include "ui/tab_manager/tab_icons.hpp"
+#include "util/signal.hpp"
 
 #include <algorithm>
 
@@ -102,6 +102,9 @@ void TabManager::on_page_detached(AdwTabPage* page) {
                                       [page](const TabEntry& e) { return e.page.get() != page; });
     std::move(keep, tabs_.end(), std::back_inserter(removed));
     tabs_.erase(keep, tabs_.end());
+    // However the tab went (its close button, a confirmed question, its shell's exit, a drag
+    // to another window), the sessions list must not go on showing it.
+    notify_sessions_changed();
 }
 
 void TabManager::on_page_reordered(AdwTabPage* page, int position) {
@@ -163,8 +166,15 @@ void TabManager::track_tab_title(AdwTabPage* page, const terminal::PaneRef& pane
          weak_pane = std::weak_ptr<terminal::TerminalPane>(pane)](VteTerminal*) {
             auto page = weak_page.get();
             auto pane = weak_pane.lock();
-            if (page && pane) {
-                adw_tab_page_set_title(page.get(), pane->title.c_str());
+            if (!page || !pane) {
+                return;
+            }
+            adw_tab_page_set_title(page.get(), pane->title.c_str());
+            // The tab may have been dragged to another window since: refresh the list that
+            // shows it now.
+            AdwTabView* view = tab_view_of(page.get());
+            if (auto manager = view ? TabManager::of(view) : nullptr) {
+                manager->notify_sessions_changed();
             }
         });
     pane->terminal_handlers.push_back(id);

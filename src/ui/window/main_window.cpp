@@ -1,10 +1,12 @@
 #include "ui/window/main_window.hpp"
 
+#include "config/storage.hpp"
 #include "ui/adw_compat.hpp"
-#include "util/signal.hpp"
 #include "ui/window/key_bindings.hpp"
+#include "ui/window/shortcut_keys.hpp"
 #include "ui/window/window_state.hpp"
 #include "ui/window/window_theme.hpp"
+#include "util/signal.hpp"
 
 #include <string>
 
@@ -43,24 +45,31 @@ void install_provider(GtkWindow* window, GtkCssProvider* provider) {
     });
 }
 
-GtkWidget* build_sidebar_column() {
-    // The sidebar's sessions, profiles, split buttons and theme chooser go in here.
-    GtkWidget* sidebar = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
-    gtk_widget_add_css_class(sidebar, "ombrix-sidebar");
-    gtk_widget_set_size_request(sidebar, 180, -1);
-    return sidebar;
+// Header buttons give the keyboard straight back: a click must not leave the focus on the
+// button, where typed text is lost and Space presses the button again.
+void return_focus_after_click(GtkWidget* button, const std::shared_ptr<TabManager>& tabs) {
+    gtk_widget_set_focus_on_click(button, FALSE);
+    connect<void(GtkButton*)>(
+        button, "clicked", [tabs = std::weak_ptr<TabManager>(tabs)](GtkButton*) {
+            auto manager = tabs.lock();
+            terminal::PaneRef pane = manager ? manager->focused_pane() : nullptr;
+            if (pane) {
+                gtk_widget_grab_focus(pane->backend.widget());
+            }
+        });
 }
 
-GtkWidget* build_search_row() {
-    // The find-in-scrollback bar lives in this row, hidden until asked for.
-    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-    gtk_widget_add_css_class(row, "ombrix-searchbar");
-    gtk_widget_set_visible(row, FALSE);
-    return row;
+std::string with_binding(const char* text, const ShortcutMap& shortcuts, WindowAction action) {
+    return std::string(text) + " (" + binding_label(shortcuts, action) + ")";
 }
 
-void run_action(WindowAction action, const WindowContext& window, GtkWidget* split_view,
-                GtkToggleButton* toggle) {
+std::shared_ptr<terminal::TerminalBackend> backend_of(const terminal::PaneRef& pane) {
+    // Shares the pane's ownership, so a weak holder lets the pane (and its shell) go.
+    return pane ? std::shared_ptr<terminal::TerminalBackend>(pane, &pane->backend) : nullptr;
+}
+
+void run_action(WindowAction action, const WindowContext& window, SearchBar& search_bar,
+                GtkWidget* split_view, GtkToggleButton* toggle) {
     TabManager& tabs = *window.tabs;
     auto with_pane = [&](auto&& operation) {
         if (terminal::PaneRef pane = tabs.focused_pane()) {
@@ -101,6 +110,7 @@ void run_action(WindowAction action, const WindowContext& window, GtkWidget* spl
         set_sidebar_visible(split_view, toggle, !compat::split_view_get_show_sidebar(split_view));
         break;
     case WindowAction::search:
+        search_bar.toggle_search();
         break;
     case WindowAction::copy:
         with_pane([](terminal::VteBackend& b) { b.copy(); });
@@ -166,9 +176,17 @@ MainWindow build_main_window(AdwApplication* application, const config::ConfigHa
     adw_tab_bar_set_expand_tabs(tab_bar, FALSE);
     result.tabs = TabManager::create(tab_view, config, catalogue);
 
-    // 4. Search-bar row.
-    GtkWidget* search_row = build_search_row();
+    // 4. Search bar, searching the selected tab's focused pane.
+    result.search_bar = SearchBar::create([tabs = std::weak_ptr<TabManager>(result.tabs)]() {
+        auto manager = tabs.lock();
+        return backend_of(manager ? manager->focused_pane() : nullptr);
+    });
+    GtkWidget* search_row = result.search_bar->widget();
     result.search_row = ref(search_row);
+    // The window's own keys are the whole set: the tab view's built-in ones (Alt+1,
+    // Ctrl+Home, Ctrl+Tab ...) would take keys from programs in the terminal.
+    adw_tab_view_set_shortcuts(tab_view, ADW_TAB_VIEW_SHORTCUT_NONE);
+    auto shortcuts = std::make_shared<const ShortcutMap>(load_shortcuts(config->shortcuts));
 
     // 5. Split view and its content.
     GtkWidget* split_view = compat::split_view_new();
@@ -186,7 +204,7 @@ MainWindow build_main_window(AdwApplication* application, const config::ConfigHa
 
     // 6. What the window's handlers share.
     auto context = std::make_shared<WindowContext>(
-        WindowContext{config, catalogue, result.provider, result.tabs});
+        WindowContext{config, catalogue, result.provider, result.tabs, nullptr});
     result.context = context;
 
     // 7. Header bar and its buttons.
@@ -199,14 +217,17 @@ MainWindow build_main_window(AdwApplication* application, const config::ConfigHa
     GtkWidget* toggle = gtk_toggle_button_new();
     result.sidebar_toggle = ref(toggle);
     gtk_button_set_icon_name(GTK_BUTTON(toggle), toggle_icon(false));
-    gtk_widget_set_tooltip_text(toggle, "Toggle Sidebar (F9)");
+    gtk_widget_set_tooltip_text(
+        toggle, with_binding("Toggle Sidebar", *shortcuts, WindowAction::toggle_sidebar).c_str());
     gtk_widget_set_size_request(toggle, 32, 32);
     gtk_widget_set_valign(toggle, GTK_ALIGN_CENTER);
     gtk_widget_add_css_class(toggle, "flat");
     gtk_widget_add_css_class(toggle, "ombrix-sidebar-toggle");
-    GtkWidget* new_tab = header_button("list-add-symbolic", "New Tab (Ctrl+Shift+T)");
+    GtkWidget* new_tab = header_button(
+        "list-add-symbolic", with_binding("New Tab", *shortcuts, WindowAction::new_tab).c_str());
     gtk_widget_add_css_class(new_tab, "ombrix-new-tab-btn");
-    GtkWidget* find = header_button("edit-find-symbolic", "Find (Ctrl+Shift+F)");
+    GtkWidget* find = header_button("edit-find-symbolic",
+                                    with_binding("Find", *shortcuts, WindowAction::search).c_str());
     GtkWidget* preferences = header_button("emblem-system-symbolic", "Preferences");
 
     GtkWidget* start = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
@@ -230,21 +251,73 @@ MainWindow build_main_window(AdwApplication* application, const config::ConfigHa
     adw_header_bar_pack_end(ADW_HEADER_BAR(header), end);
 
     connect<void(GtkToggleButton*)>(
-        toggle, "toggled", [weak_split = GWeakPtr<GtkWidget>(split_view)](GtkToggleButton* b) {
+        toggle, "toggled",
+        [weak_split = GWeakPtr<GtkWidget>(split_view), config](GtkToggleButton* b) {
             bool active = gtk_toggle_button_get_active(b);
             gtk_button_set_icon_name(GTK_BUTTON(b), toggle_icon(active));
             if (auto split = weak_split.get()) {
                 compat::split_view_set_show_sidebar(split.get(), active);
             }
+            // The next window starts the way this one was left; a failed save is not shown.
+            if (config->window.sidebar_visible != active) {
+                config->window.sidebar_visible = active;
+                (void)config::save_config(*config);
+            }
         });
     connect<void(GtkButton*)>(new_tab, "clicked",
                               [tabs = result.tabs](GtkButton*) { tabs->new_tab(std::nullopt); });
+    connect<void(GtkButton*)>(find, "clicked",
+                              [search = std::weak_ptr<SearchBar>(result.search_bar)](GtkButton*) {
+                                  if (auto bar = search.lock()) {
+                                      bar->toggle_search();
+                                  }
+                              });
+    return_focus_after_click(toggle, result.tabs);
+    return_focus_after_click(new_tab, result.tabs);
+    return_focus_after_click(preferences, result.tabs);
+    // Find hands the keyboard to its entry, or back to the terminal when it closes.
+    gtk_widget_set_focus_on_click(find, FALSE);
 
-    // 8. Sidebar column, hidden.
-    GtkWidget* sidebar = build_sidebar_column();
+    // 8. Sidebar column, shown as the configuration last left it.
+    std::weak_ptr<WindowContext> weak_context = context;
+    std::weak_ptr<TabManager> weak_tabs = result.tabs;
+    SidebarActions sidebar_actions{[weak_tabs](const std::optional<std::string>& shell) {
+                                       if (auto tabs = weak_tabs.lock()) {
+                                           tabs->new_tab(shell);
+                                       }
+                                   },
+                                   [weak_tabs] {
+                                       if (auto tabs = weak_tabs.lock()) {
+                                           tabs->split_horizontal();
+                                       }
+                                   },
+                                   [weak_tabs] {
+                                       if (auto tabs = weak_tabs.lock()) {
+                                           tabs->split_vertical();
+                                       }
+                                   },
+                                   [weak_context] {
+                                       if (auto window = weak_context.lock()) {
+                                           apply_window_theme(*window);
+                                       }
+                                   }};
+    Sidebar::Tooltips sidebar_tooltips{
+        with_binding("Split Horizontal", *shortcuts, WindowAction::split_horizontal),
+        with_binding("Split Vertical", *shortcuts, WindowAction::split_vertical)};
+    result.sidebar_panel = Sidebar::create(tab_view, result.tabs, config, catalogue,
+                                           std::move(sidebar_actions), sidebar_tooltips);
+    context->sidebar = result.sidebar_panel;
+    GtkWidget* sidebar = result.sidebar_panel->widget();
     result.sidebar = ref(sidebar);
     compat::split_view_set_sidebar(split_view, sidebar);
     compat::split_view_set_show_sidebar(split_view, false);
+    result.tabs->set_sessions_changed_handler(
+        [weak_sidebar = std::weak_ptr<Sidebar>(result.sidebar_panel)] {
+            if (auto panel = weak_sidebar.lock()) {
+                panel->refresh_sessions();
+            }
+        });
+    set_sidebar_visible(split_view, GTK_TOGGLE_BUTTON(toggle), config->window.sidebar_visible);
 
     // 9. Window content.
     GtkWidget* window_box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
@@ -258,6 +331,7 @@ MainWindow build_main_window(AdwApplication* application, const config::ConfigHa
     connect<void(AdwTabView*, GParamSpec*)>(
         tab_view, "notify::selected-page",
         [tabs = std::weak_ptr<TabManager>(result.tabs),
+         search = std::weak_ptr<SearchBar>(result.search_bar),
          weak_window = GWeakPtr<GtkWidget>(window)](AdwTabView* view, GParamSpec*) {
             auto manager = tabs.lock();
             if (!manager) {
@@ -275,6 +349,9 @@ MainWindow build_main_window(AdwApplication* application, const config::ConfigHa
             if (terminal::PaneRef pane = manager->focused_pane()) {
                 gtk_widget_grab_focus(pane->backend.widget());
             }
+            if (auto bar = search.lock()) {
+                bar->retarget();
+            }
             manager->notify_sessions_changed();
         });
 
@@ -284,17 +361,19 @@ MainWindow build_main_window(AdwApplication* application, const config::ConfigHa
     gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
     connect<gboolean(GtkEventControllerKey*, guint, guint, GdkModifierType)>(
         keys, "key-pressed",
-        [context, weak_split = GWeakPtr<GtkWidget>(split_view),
-         weak_toggle = GWeakPtr<GtkWidget>(toggle)](GtkEventControllerKey*, guint keyval, guint,
-                                                    GdkModifierType state) -> gboolean {
-            auto action = match_key(keyval, static_cast<std::uint32_t>(state));
+        [context, shortcuts, search = result.search_bar,
+         weak_split = GWeakPtr<GtkWidget>(split_view), weak_toggle = GWeakPtr<GtkWidget>(toggle)](
+            GtkEventControllerKey* controller, guint keyval, guint keycode,
+            GdkModifierType state) -> gboolean {
+            auto action = match_key_event(*shortcuts, controller, keyval, keycode, state);
             if (!action) {
                 return FALSE;
             }
             auto split = weak_split.get();
             auto toggle = weak_toggle.get();
             if (split && toggle) {
-                run_action(*action, *context, split.get(), GTK_TOGGLE_BUTTON(toggle.get()));
+                run_action(*action, *context, *search, split.get(),
+                           GTK_TOGGLE_BUTTON(toggle.get()));
             }
             return TRUE;
         });

@@ -2,8 +2,9 @@
 
 #include "config/config.hpp"
 #include "theme/catalogue.hpp"
-#include "util/gobject_ptr.hpp"
+#include "ui/sidebar/sidebar.hpp"
 #include "ui/tab_manager/tab_manager.hpp"
+#include "util/gobject_ptr.hpp"
 
 #include <gtk/gtk.h>
 #include <memory>
@@ -18,6 +19,8 @@ struct WindowContext {
     theme::CatalogueHandle catalogue;
     GObjectPtr<GtkCssProvider> provider;
     std::shared_ptr<TabManager> tabs;
+    // The sidebar, whose theme chooser follows theme changes made elsewhere (sync_theme_selection).
+    std::shared_ptr<Sidebar> sidebar;
 };
 
 using WindowContextRef = std::shared_ptr<WindowContext>;

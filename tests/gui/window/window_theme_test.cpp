@@ -1,6 +1,6 @@
 // The configured theme styles the window and recolours every terminal of it.
-#include "ui/window/window_theme.hpp"
 #include "pixels.hpp"
+#include "ui/window/window_theme.hpp"
 #include "window_fixture.hpp"
 
 #include <vector>

@@ -1,0 +1,163 @@
+// Find in scrollback on real terminals.
+#include "ui/search_bar/search_bar.hpp"
+#include "window_fixture.hpp"
+
+#include <cstdio>
+#include <gdk/x11/gdkx.h>
+#include <string>
+#include <unistd.h>
+
+namespace ombrix::test {
+namespace {
+
+class SearchBarTest : public WindowTest {
+protected:
+    ui::SearchBar& bar() { return *window_.search_bar; }
+
+    void type_in_entry(const char* text) {
+        gtk_editable_set_text(GTK_EDITABLE(bar().entry()), text);
+        pump_for(50);
+    }
+
+    static std::string selected(const terminal::PaneRef& pane) {
+        GCharPtr text(vte_terminal_get_text_selected(pane->terminal(), VTE_FORMAT_TEXT));
+        return text ? text.get() : "";
+    }
+
+    // Prints the lines and waits until the terminal shows the last one.
+    void print(const terminal::PaneRef& pane, const std::string& lines, const char* last) {
+        pump_for(200); // the shell has started reading
+        type(pane, ("printf '" + lines + "'\n").c_str());
+        ASSERT_TRUE(pump_until([&] {
+            std::string text = terminal_text(pane->terminal());
+            return text.find(std::string("\n") + last) != std::string::npos;
+        })) << terminal_text(pane->terminal());
+    }
+};
+
+TEST_F(SearchBarTest, LiteralAndRegularExpressionSearchesSelectTheMatch) {
+    open_window();
+    auto pane = focused();
+    print(pane, "axb\\nWORD\\na.b\\n", "a.b");
+
+    bar().toggle_search();
+    EXPECT_TRUE(gtk_widget_get_visible(bar().widget()));
+    EXPECT_TRUE(gtk_widget_has_focus(GTK_WIDGET(bar().entry())) ||
+                gtk_widget_is_focus(GTK_WIDGET(bar().entry())) ||
+                gtk_widget_has_focus(gtk_widget_get_first_child(GTK_WIDGET(bar().entry()))));
+
+    type_in_entry("a.b");
+    EXPECT_EQ(selected(pane), "a.b");
+    // Enter and Shift+Enter step through the matches, wrapping at the ends.
+    gtk_toggle_button_set_active(bar().regex_toggle(), TRUE);
+    pump_for(50);
+    std::string first = selected(pane);
+    bar().entry(); // next via the entry's activation
+    g_signal_emit_by_name(bar().entry(), "activate");
+    std::string second = selected(pane);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE((first == "a.b" && second == "axb") || (first == "axb" && second == "a.b"))
+        << first << " / " << second;
+    g_signal_emit_by_name(bar().entry(), "activate");
+    EXPECT_EQ(selected(pane), first);
+
+    // Case: off finds any case, on only the typed one.
+    gtk_toggle_button_set_active(bar().regex_toggle(), FALSE);
+    type_in_entry("word");
+    EXPECT_EQ(selected(pane), "WORD");
+    gtk_toggle_button_set_active(bar().match_case_toggle(), TRUE);
+    pump_for(50);
+    EXPECT_FALSE(vte_terminal_get_has_selection(pane->terminal()));
+    gtk_toggle_button_set_active(bar().match_case_toggle(), FALSE);
+    pump_for(50);
+    EXPECT_EQ(selected(pane), "WORD");
+
+    // Clearing the entry removes the highlight.
+    type_in_entry("");
+    EXPECT_FALSE(vte_terminal_get_has_selection(pane->terminal()));
+}
+
+TEST_F(SearchBarTest, AnInvalidPatternIsReportedAndKeepsThePreviousSearch) {
+    open_window();
+    auto pane = focused();
+    print(pane, "f(x)\\n", "f(x)");
+    bar().toggle_search();
+    type_in_entry("f(");
+    EXPECT_EQ(selected(pane), "f(");
+
+    std::fflush(stderr);
+    FILE* sink = std::tmpfile();
+    int saved = dup(fileno(stderr));
+    dup2(fileno(sink), fileno(stderr));
+    gtk_toggle_button_set_active(bar().regex_toggle(), TRUE);
+    pump_for(50);
+    std::fflush(stderr);
+    dup2(saved, fileno(stderr));
+    close(saved);
+    std::rewind(sink);
+    char line[512] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, sink), nullptr);
+    std::fclose(sink);
+    EXPECT_EQ(std::string(line).rfind("Invalid search pattern: ", 0), 0u) << line;
+    EXPECT_EQ(std::string(line).back(), '\n');
+    EXPECT_EQ(selected(pane), "f(");
+}
+
+TEST_F(SearchBarTest, EscapeClosesGivesTheTerminalTheKeyboardAndClearsTheHighlight) {
+    open_window();
+    auto pane = focused();
+    print(pane, "needle\\n", "needle");
+    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window()));
+    std::string id = std::to_string(gdk_x11_surface_get_xid(surface));
+    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + id).c_str()), 0);
+    pump_for(200);
+
+    ASSERT_EQ(std::system("xdotool key ctrl+shift+f"), 0);
+    ASSERT_TRUE(pump_until([&] { return gtk_widget_get_visible(bar().widget()); }));
+    ASSERT_EQ(std::system("xdotool type needle"), 0);
+    ASSERT_TRUE(pump_until([&] { return selected(pane) == "needle"; }));
+    ASSERT_EQ(std::system("xdotool key Escape"), 0);
+    ASSERT_TRUE(pump_until([&] { return !gtk_widget_get_visible(bar().widget()); }));
+    EXPECT_TRUE(gtk_widget_has_focus(pane->backend.widget()));
+    EXPECT_FALSE(vte_terminal_get_has_selection(pane->terminal()));
+    // The text survives: the find button shows the bar again with the same search.
+    ASSERT_EQ(std::system("xdotool key ctrl+shift+f"), 0);
+    ASSERT_TRUE(pump_until([&] { return selected(pane) == "needle"; }));
+}
+
+TEST_F(SearchBarTest, SwitchingTabsRepeatsTheSearchInTheNewTab) {
+    open_window();
+    auto first = focused();
+    print(first, "apple\\n", "apple");
+    tabs().new_tab(std::nullopt);
+    ASSERT_TRUE(wait_for_shells());
+    auto second = focused();
+    print(second, "banana apple\\n", "banana apple");
+    bar().toggle_search();
+    type_in_entry("apple");
+    EXPECT_EQ(selected(second), "apple");
+    adw_tab_view_set_selected_page(tab_view(), adw_tab_view_get_nth_page(tab_view(), 0));
+    pump_for(100);
+    EXPECT_EQ(selected(first), "apple");
+}
+
+TEST_F(SearchBarTest, TheLastSearchedTerminalIsNotKeptAfterItsTabCloses) {
+    open_window();
+    auto pane = focused();
+    print(pane, "apple\\n", "apple");
+    bar().toggle_search();
+    type_in_entry("apple");
+    ASSERT_EQ(selected(pane), "apple");
+    GWeakPtr<VteTerminal> terminal(pane->terminal());
+    pid_t shell = static_cast<pid_t>(pane->child_pid);
+    pane.reset();
+    tabs().close_tab();
+    EXPECT_TRUE(pump_until([&] { return !terminal.get() && all_ended({shell}); }));
+    // With no terminal left the bar still works and searches nothing.
+    type_in_entry("pear");
+    bar().toggle_search();
+    EXPECT_FALSE(gtk_widget_get_visible(bar().widget()));
+}
+
+} // namespace
+} // namespace ombrix::test

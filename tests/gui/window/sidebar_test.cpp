@@ -1,0 +1,224 @@
+// The sidebar: session rows, its buttons, the theme chooser and its visibility.
+#include "config/storage.hpp"
+#include "pixels.hpp"
+#include "ui/adw_compat.hpp"
+#include "ui/sidebar/sidebar.hpp"
+#include "widget_search.hpp"
+#include "window_fixture.hpp"
+
+#include <gmock/gmock.h>
+#include <string>
+#include <vector>
+
+namespace ombrix::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+struct Row {
+    std::string label;
+    bool active = false;
+    bool dot = false;
+    bool operator==(const Row&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Row& row) {
+    return out << '"' << row.label << '"' << (row.active ? " active" : "")
+               << (row.dot ? " dot" : "");
+}
+
+class SidebarTest : public WindowTest {
+protected:
+    ui::Sidebar& sidebar() { return *window_.sidebar_panel; }
+
+    std::vector<Row> rows() {
+        std::vector<Row> result;
+        GtkWidget* list = GTK_WIDGET(sidebar().session_list());
+        for (GtkWidget* row = gtk_widget_get_first_child(list); row != nullptr;
+             row = gtk_widget_get_next_sibling(row)) {
+            Row entry;
+            entry.active = gtk_widget_has_css_class(row, "active");
+            GtkWidget* box = gtk_list_box_row_get_child(GTK_LIST_BOX_ROW(row));
+            for (GtkWidget* child = gtk_widget_get_first_child(box); child != nullptr;
+                 child = gtk_widget_get_next_sibling(child)) {
+                if (gtk_widget_has_css_class(child, "ombrix-sidebar-session-label")) {
+                    entry.label = gtk_label_get_text(GTK_LABEL(child));
+                }
+                entry.dot = entry.dot || gtk_widget_has_css_class(child, "ombrix-active-dot");
+            }
+            result.push_back(entry);
+        }
+        return result;
+    }
+
+    // The sidebar button with this label or tooltip.
+    GtkWidget* button(const char* text) {
+        auto found = find_widgets(sidebar().widget(), [text](GtkWidget* widget) {
+            if (!GTK_IS_BUTTON(widget)) {
+                return false;
+            }
+            const char* label = gtk_button_get_label(GTK_BUTTON(widget));
+            const char* tooltip = gtk_widget_get_tooltip_text(widget);
+            return (label && std::string(label) == text) ||
+                   (tooltip && std::string(tooltip) == text);
+        });
+        if (found.empty()) {
+            ADD_FAILURE() << "no sidebar button " << text;
+            return nullptr;
+        }
+        return found.front();
+    }
+
+    void click(const char* text) {
+        if (GtkWidget* b = button(text)) {
+            g_signal_emit_by_name(b, "clicked");
+        }
+    }
+
+    void set_title(const terminal::PaneRef& pane, const char* title) {
+        type(pane, (std::string("printf '\\033]0;") + title + "\\007'\n").c_str());
+        ASSERT_TRUE(pump_until([&] { return pane->title == title; }));
+        pump_for(50);
+    }
+};
+
+TEST_F(SidebarTest, ARowPerTabNumberedInTabOrderWithPaneCounts) {
+    open_window();
+    auto first = focused();
+    set_title(first, "one");
+    EXPECT_THAT(rows(), ElementsAre(Row{"1. one", true, true}));
+
+    tabs().new_tab(std::nullopt);
+    tabs().new_tab(std::nullopt);
+    ASSERT_TRUE(wait_for_shells());
+    set_title(focused(), "vim"); // a title change alone refreshes the list
+    EXPECT_EQ(rows().at(2), (Row{"3. vim", true, true}));
+    tabs().split_horizontal();
+    ASSERT_TRUE(wait_for_shells());
+    EXPECT_EQ(rows().at(2), (Row{"3. vim (2 panes)", true, true}));
+    tabs().split_vertical();
+    ASSERT_TRUE(wait_for_shells());
+    EXPECT_EQ(rows().at(2).label, "3. vim (3 panes)");
+    EXPECT_FALSE(rows().at(0).active);
+    EXPECT_FALSE(rows().at(0).dot);
+
+    // A tab whose shell exits leaves no gap in the numbering.
+    type(first, "exit\n");
+    ASSERT_TRUE(pump_until([&] { return page_count() == 2; }));
+    EXPECT_EQ(rows().size(), 2u);
+    EXPECT_EQ(rows().at(1), (Row{"2. vim (3 panes)", true, true}));
+
+    // Activating a row selects its tab, and the marks follow.
+    GtkListBoxRow* row = gtk_list_box_get_row_at_index(sidebar().session_list(), 0);
+    g_signal_emit_by_name(sidebar().session_list(), "row-activated", row);
+    pump_for(50);
+    EXPECT_EQ(
+        adw_tab_view_get_page_position(tab_view(), adw_tab_view_get_selected_page(tab_view())), 0);
+    EXPECT_TRUE(rows().at(0).active);
+    EXPECT_FALSE(rows().at(1).active);
+}
+
+TEST_F(SidebarTest, ButtonsOpenShellsAndSplit) {
+    open_window();
+    click("Bash");
+    ASSERT_TRUE(wait_for_shells());
+    EXPECT_EQ(focused()->shell, "/bin/bash");
+    EXPECT_EQ(page_count(), 2);
+    click("Fish");
+    ASSERT_TRUE(wait_for_shells());
+    EXPECT_EQ(focused()->shell, "/usr/bin/fish");
+    click("New Tab");
+    ASSERT_TRUE(wait_for_shells());
+    EXPECT_EQ(focused()->shell, "/bin/sh");
+    EXPECT_EQ(page_count(), 4);
+
+    auto upper = focused();
+    click("Horiz");
+    ASSERT_TRUE(wait_for_shells());
+    ASSERT_EQ(selected_leaves().size(), 2u);
+    auto* paned = GTK_WIDGET(gtk_widget_get_ancestor(upper->container.get(), GTK_TYPE_PANED));
+    ASSERT_NE(paned, nullptr);
+    EXPECT_EQ(gtk_orientable_get_orientation(GTK_ORIENTABLE(paned)), GTK_ORIENTATION_VERTICAL);
+    click("Vert");
+    ASSERT_TRUE(wait_for_shells());
+    EXPECT_EQ(selected_leaves().size(), 3u);
+    EXPECT_EQ(rows().at(3).label.find("4. "), 0u);
+    EXPECT_NE(rows().at(3).label.find(" (3 panes)"), std::string::npos);
+
+    EXPECT_STREQ(gtk_widget_get_tooltip_text(button("Horiz")), "Split Horizontal (Ctrl+Shift+E)");
+    EXPECT_STREQ(gtk_widget_get_tooltip_text(button("Vert")), "Split Vertical (Ctrl+Shift+O)");
+    EXPECT_STREQ(gtk_widget_get_tooltip_text(button("Fish")), "Launch Fish Shell");
+    EXPECT_STREQ(gtk_widget_get_tooltip_text(button("Bash")), "Launch Bash Shell");
+}
+
+TEST_F(SidebarTest, ChoosingAThemeSavesItsNameAndRecoloursTheWindow) {
+    open_window();
+    ui::set_sidebar_visible(window_.split_view.get(),
+                            GTK_TOGGLE_BUTTON(window_.sidebar_toggle.get()), true);
+    pump_for(300);
+    GtkWidget* terminal = GTK_WIDGET(focused()->terminal());
+    Pixel before = pixel_of(terminal, 5, gtk_widget_get_height(terminal) - 5);
+    Pixel sidebar_before =
+        pixel_of(sidebar().widget(), 2, gtk_widget_get_height(sidebar().widget()) - 2);
+
+    auto themes = catalogue_->list();
+    guint position = 0;
+    while (position < themes.size() && themes[position].first != "dracula") {
+        ++position;
+    }
+    ASSERT_LT(position, themes.size());
+    ASSERT_NE(themes[position].first, themes[position].second); // the name, not the display name
+    gtk_drop_down_set_selected(sidebar().theme_dropdown(), position);
+    pump_for(300);
+
+    EXPECT_EQ(config_->appearance.theme, "dracula");
+    EXPECT_EQ(config::load_config(home_.config_dir()).appearance.theme, "dracula");
+    Pixel after = pixel_of(terminal, 5, gtk_widget_get_height(terminal) - 5);
+    EXPECT_EQ(after, (Pixel{0x28, 0x2a, 0x36})) << before.red << "," << before.green;
+    EXPECT_NE(pixel_of(sidebar().widget(), 2, gtk_widget_get_height(sidebar().widget()) - 2),
+              sidebar_before);
+
+    // A theme chosen elsewhere moves the chooser without choosing again.
+    config_->appearance.theme = "kitty-dark";
+    sidebar().sync_theme_selection();
+    pump_for(50);
+    EXPECT_STREQ(gtk_string_object_get_string(GTK_STRING_OBJECT(
+                     gtk_drop_down_get_selected_item(sidebar().theme_dropdown()))),
+                 catalogue_->get("kitty-dark").display_name.c_str());
+    EXPECT_EQ(config::load_config(home_.config_dir()).appearance.theme, "dracula");
+}
+
+TEST_F(SidebarTest, AnUnknownConfiguredThemeShowsTheFirstEntryWithoutChangingTheConfiguration) {
+    config_->appearance.theme = "no-such-theme";
+    open_window();
+    EXPECT_EQ(gtk_drop_down_get_selected(sidebar().theme_dropdown()), 0u);
+    pump_for(50);
+    EXPECT_EQ(config_->appearance.theme, "no-such-theme");
+}
+
+TEST_F(SidebarTest, VisibilityStartsFromTheConfigurationAndTogglingSavesIt) {
+    config_->window.sidebar_visible = true;
+    open_window();
+    auto* toggle = GTK_TOGGLE_BUTTON(window_.sidebar_toggle.get());
+    EXPECT_TRUE(ui::compat::split_view_get_show_sidebar(window_.split_view.get()));
+    EXPECT_TRUE(gtk_toggle_button_get_active(toggle));
+    EXPECT_STREQ(gtk_button_get_icon_name(GTK_BUTTON(toggle)), "pan-start-symbolic");
+
+    gtk_toggle_button_set_active(toggle, FALSE);
+    pump_for(50);
+    EXPECT_FALSE(ui::compat::split_view_get_show_sidebar(window_.split_view.get()));
+    EXPECT_FALSE(config::load_config(home_.config_dir()).window.sidebar_visible);
+    ui::set_sidebar_visible(window_.split_view.get(), toggle, true);
+    pump_for(50);
+    EXPECT_TRUE(config::load_config(home_.config_dir()).window.sidebar_visible);
+    EXPECT_STREQ(gtk_button_get_icon_name(GTK_BUTTON(toggle)), "pan-start-symbolic");
+
+    // Shown, the column keeps its width within the limits.
+    pump_for(300);
+    int width = gtk_widget_get_width(sidebar().widget());
+    EXPECT_GE(width, 160);
+    EXPECT_LE(width, 220);
+}
+
+} // namespace
+} // namespace ombrix::test
