@@ -149,25 +149,18 @@ class Program:
 
 
 class Ombrix(Program):
-    def __init__(self, binary, use_execute):
+    def __init__(self, binary):
         super().__init__("ombrix", binary)
-        self.use_execute = use_execute
-
-    def launch_command(self, probe):
-        if self.use_execute:
-            return [str(self.binary), "-e", str(probe)]
-        return [str(self.binary)]
 
     def prepare_home(self, home, probe, size):
+        # -e stores the command as the configured shell, which new tabs run too; having it
+        # there from the start keeps builds whose -e does less comparable.
         config = home / ".config" / "ombrix"
         config.mkdir(parents=True, exist_ok=True)
-        text = ""
-        if not self.use_execute:
-            text += f'[general]\nshell = "{probe}"\n'
+        text = f'[general]\nshell = "{probe}"\n'
         if size:
             text += f"[window]\nwidth = {size[0]}\nheight = {size[1]}\n"
-        if text:
-            (config / "config.toml").write_text(text)
+        (config / "config.toml").write_text(text)
 
 
 class Console(Program):
@@ -230,10 +223,11 @@ def measure_round(program, mode, work, log, size):
         map_ns, window = mapped.split()
         result["window_mapped_ms"] = (int(map_ns) - start) / 1e6
         window = window.strip()
-        subprocess.run([work / "xwatch", "focus", window])
 
-        # Idle: the window is up and nothing happens in it.
+        # Idle: the window is up, has the keyboard (so the cursor blinks) and nothing happens.
         time.sleep(1.5)
+        subprocess.run([work / "xwatch", "focus", window])
+        time.sleep(0.5)
         cpu0 = cpu_seconds(app.pid)
         time.sleep(IDLE_SECONDS)
         result["idle_cpu_pct"] = (cpu_seconds(app.pid) - cpu0) / IDLE_SECONDS * 100
@@ -381,7 +375,7 @@ def worker(args):
     log = work / "probe.log"
     global CAT_BYTES
     CAT_BYTES = int(args.cat_mb * 1000 * 1000)
-    ombrix = Ombrix(Path(args.ombrix).resolve(), args.execute)
+    ombrix = Ombrix(Path(args.ombrix).resolve())
     console = Console()
     programs = [p for p in (ombrix, console) if p.name in args.programs.split(",")]
     size = tuple(int(x) for x in args.size.split("x")) if args.size else None
@@ -404,8 +398,6 @@ def main():
     parser.add_argument("--ombrix", default=str(REPO / "build-release" / "ombrix"))
     parser.add_argument("--modes", default="gl,cairo,default")
     parser.add_argument("--size", help="WxH for both windows (default: each its own)")
-    parser.add_argument("--config-shell", dest="execute", action="store_false",
-                        help="give ombrix the probe as its configured shell instead of -e")
     parser.add_argument("--programs", default="ombrix,Console",
                         help="which of ombrix,Console to measure (for quick trials)")
     parser.add_argument("--cat-mb", type=float, default=50.0,
@@ -445,8 +437,6 @@ def main():
                  "--programs", args.programs, "--cat-mb", str(args.cat_mb)]
         if args.size:
             inner += ["--size", args.size]
-        if not args.execute:
-            inner.append("--config-shell")
         subprocess.run(["dbus-run-session", "--"] + inner, env=env)
         print(f"load before: {' '.join(before)}  after: {' '.join(load_average())}")
     finally:
