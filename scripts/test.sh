@@ -10,6 +10,8 @@ scripts/setup.sh
 scripts/build.sh build
 scripts/build.sh build-sanitize -Db_sanitize=address,undefined -Db_lundef=false \
   -Dbuildtype=debug
+# The loaders' libFuzzer targets must keep building; this replays their seed corpus once.
+scripts/fuzz.sh 0
 
 # A free display number for our own Xvfb.
 display=90

@@ -2,6 +2,7 @@
 
 #include "config/config.hpp"
 #include "config/config_fields.hpp"
+#include "util/toml_prescan.hpp"
 
 #include <charconv>
 #include <cstdint>
@@ -143,6 +144,9 @@ private:
 } // namespace
 
 std::expected<Config, std::string> Config::from_toml(std::string_view text) {
+    if (auto refused = util::refuse_hostile_toml(text)) {
+        return std::unexpected("refused: " + std::move(*refused));
+    }
     toml::table document;
     try {
         document = toml::parse(text);

@@ -1,6 +1,7 @@
 #include "theme/theme.hpp"
 
 #include "theme/color.hpp"
+#include "util/toml_prescan.hpp"
 #include "util/unicode.hpp"
 
 #include <sstream>
@@ -82,6 +83,9 @@ struct KeyReader {
 } // namespace
 
 std::expected<Theme, std::string> Theme::from_toml(std::string_view text) {
+    if (auto refused = util::refuse_hostile_toml(text)) {
+        return std::unexpected("refused: " + std::move(*refused));
+    }
     toml::table table;
 #if TOML_EXCEPTIONS
     try {

@@ -240,6 +240,19 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"NotUtf8",
                     [](const std::string& path) { write_file(path, data_file("not_utf8.toml")); },
                     "read", "UTF-8"},
+        // Each of these once crashed or misled the TOML library.
+        WarningCase{"LongDottedKey",
+                    [](const std::string& path) {
+                        std::string line = "x";
+                        for (int i = 0; i < 50000; ++i) {
+                            line += ".a";
+                        }
+                        write_file(path, line + " = 1\n");
+                    },
+                    "parse", "refused"},
+        WarningCase{"CombiningMarkAlone",
+                    [](const std::string& path) { write_file(path, "\xcc\xad"); }, "parse",
+                    "refused"},
         WarningCase{"Directory",
                     [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0777), 0); },
                     "read", "Is a directory"},

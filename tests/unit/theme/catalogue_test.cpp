@@ -122,6 +122,13 @@ TEST(ThemeCatalogue, SkipsUnusableFilesSilently) {
     dir.add("bad_color.toml", "bad.toml");
     dir.write("empty.toml", "");
     dir.write("latin1.toml", "name = \"caf\xe9\"\n");
+    // Each of these once crashed or misled the TOML library.
+    std::string dotted = "x";
+    for (int i = 0; i < 50000; ++i) {
+        dotted += ".a";
+    }
+    dir.write("dotted.toml", dotted + " = 1\n");
+    dir.write("mark.toml", "\xcc\xad");
     fs::create_directory(dir / "directory.toml");
     // Unreadable by design: none of these may block or fill memory.
     ASSERT_EQ(::mkfifo((dir / "fifo.toml").c_str(), 0600), 0);

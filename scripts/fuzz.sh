@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Fuzzes the config and theme loaders with libFuzzer, each for the given number of minutes
+# (0: only build and replay the seed corpus). Needs clang 16: clang 14 cannot compile
+# std::expected against libstdc++ 12. New findings land in build-fuzz/corpus-<target>.
+#   scripts/fuzz.sh <minutes>
+set -euo pipefail
+cd "$(dirname "$0")/.."
+minutes=${1:?usage: scripts/fuzz.sh <minutes>}
+
+if ! command -v clang++-16 >/dev/null || [ ! -e /usr/lib/llvm-16/lib/clang/16/lib/linux/libclang_rt.fuzzer-x86_64.a ]; then
+  sudo=; [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get install -y clang-16 libclang-rt-16-dev
+fi
+
+out=build-fuzz
+mkdir -p "$out"
+# libstdc++ 12 offers std::expected only above this concepts level, which clang 16 supports
+# but does not announce.
+flags=(-std=c++2b -D__cpp_concepts=202002L -Wno-builtin-macro-redefined -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+       -Isrc $(pkg-config --cflags glib-2.0 tomlplusplus))
+libs=($(pkg-config --libs glib-2.0 tomlplusplus))
+common=(src/util/unicode.cpp src/util/toml_prescan.cpp)
+declare -A sources=(
+  [config]="src/config/config.cpp src/config/config_reader.cpp src/config/config_writer.cpp"
+  [theme]="src/theme/theme.cpp src/theme/color.cpp"
+)
+
+for target in config theme; do
+  # shellcheck disable=SC2086
+  clang++-16 "${flags[@]}" tests/fuzz/${target}_fuzz.cpp ${sources[$target]} "${common[@]}" \
+    "${libs[@]}" -o "$out/${target}_fuzz"
+  mkdir -p "$out/corpus-$target"
+  if [ "$minutes" -gt 0 ]; then
+    "$out/${target}_fuzz" -max_total_time=$((minutes * 60)) -max_len=65536 \
+      "$out/corpus-$target" "tests/fuzz/corpus/$target"
+  else
+    "$out/${target}_fuzz" -runs=0 "tests/fuzz/corpus/$target"
+  fi
+done
