@@ -43,7 +43,7 @@ long rss_kib() {
 
 bool all_running(const ombrix::ui::TabManager& tabs) {
     for (const auto& pane : tabs.all_panes()) {
-        if (pane->child_pid == 0) {
+        if (pane->child_pid() == 0) {
             return false;
         }
     }
@@ -69,7 +69,7 @@ int main() {
     gtk_window_present(GTK_WINDOW(window.window.get()));
     pump_until([&] { return all_running(*window.tabs); });
     std::printf("window with first shell running: %.1f ms (shell %s)\n", ms_since(start),
-                window.tabs->all_panes()[0]->shell.c_str());
+                window.tabs->all_panes()[0]->shell().c_str());
     std::printf("RSS with 1 tab: %ld KiB\n", rss_kib());
 
     double total = 0;

@@ -5,6 +5,7 @@
 #include "util/signal.hpp"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,25 +14,14 @@ namespace ombrix::terminal {
 
 namespace {
 
-// Owned by the pending spawn. The pane may be gone by the time the spawn completes (VTE then
-// calls back with a null terminal), so it is held weakly.
+// Owned by the pending spawn: called once with the process id or the error.
 struct SpawnData {
-    std::weak_ptr<TerminalPane> pane;
+    std::function<void(GPid pid, GError* error)> done;
 };
 
 void on_spawned(VteTerminal* /*terminal*/, GPid pid, GError* error, gpointer user_data) {
     std::unique_ptr<SpawnData> data(static_cast<SpawnData*>(user_data));
-    auto pane = data->pane.lock();
-    if (!pane) {
-        // Closed while spawning; VTE itself hangs up on a child nobody wants.
-        return;
-    }
-    if (error != nullptr) {
-        std::fprintf(stderr, "Failed to spawn shell: %s\n", error->message);
-        std::fflush(stderr);
-        return;
-    }
-    pane->child_pid = static_cast<std::uint32_t>(pid);
+    data->done(pid, error);
 }
 
 // A NULL-terminated array of pointers into strings that outlive it.
@@ -56,13 +46,13 @@ void launch_shell(const PaneRef& pane, ChildExitedHandler on_child_exited) {
     VteTerminal* vte = pane->terminal();
 
     std::vector<std::string> argv_strings;
-    argv_strings.reserve(pane->args.size() + 1);
-    argv_strings.push_back(pane->shell);
-    argv_strings.insert(argv_strings.end(), pane->args.begin(), pane->args.end());
-    std::vector<std::string> env_strings = build_environment(pane->shell);
+    argv_strings.reserve(pane->args_.size() + 1);
+    argv_strings.push_back(pane->shell_);
+    argv_strings.insert(argv_strings.end(), pane->args_.begin(), pane->args_.end());
+    std::vector<std::string> env_strings = build_environment(pane->shell_);
 
     std::weak_ptr<TerminalPane> weak = pane;
-    pane->terminal_handlers.push_back(connect<void(VteTerminal*, int)>(
+    pane->terminal_connections_.push_back(connect_scoped<void(VteTerminal*, int)>(
         vte, "child-exited",
         [weak, on_exit = std::move(on_child_exited)](VteTerminal*, int /*status*/) {
             // No strong hold across the call: the handler may remove the pane and with it
@@ -77,11 +67,25 @@ void launch_shell(const PaneRef& pane, ChildExitedHandler on_child_exited) {
 
     auto argv = c_strings(argv_strings);
     auto envv = c_strings(env_strings);
-    auto* data = new SpawnData{weak};
+    // The pane may be gone by the time the spawn completes (VTE then calls back with a null
+    // terminal), so it is held weakly.
+    auto* data = new SpawnData{[weak](GPid pid, GError* error) {
+        auto spawned = weak.lock();
+        if (!spawned) {
+            // Closed while spawning; VTE itself hangs up on a child nobody wants.
+            return;
+        }
+        if (error != nullptr) {
+            std::fprintf(stderr, "Failed to spawn shell: %s\n", error->message);
+            std::fflush(stderr);
+            return;
+        }
+        spawned->child_pid_ = static_cast<std::uint32_t>(pid);
+    }};
     // VTE copies argv and envv before returning. envv is the whole environment: merged into
     // the inherited one, the variables it leaves out would still reach the child.
     vte_terminal_spawn_async(
-        vte, VTE_PTY_DEFAULT, pane->cwd.c_str(), argv.data(), envv.data(),
+        vte, VTE_PTY_DEFAULT, pane->cwd_.c_str(), argv.data(), envv.data(),
         static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | VTE_SPAWN_NO_PARENT_ENVV), nullptr, nullptr,
         nullptr, -1, nullptr, &on_spawned, data);
 }

@@ -2,13 +2,9 @@
 
 #include "terminal/terminal_pane.hpp"
 
-#include <functional>
+#include <vte/vte.h>
 
 namespace ombrix::terminal {
-
-// Called once when the pane's shell exits. The owner of the pane (the tab manager) decides
-// whether the pane or its whole tab goes.
-using ChildExitedHandler = std::function<void()>;
 
 // Builds argv and environment, connects the exit handler, feeds the welcome banner and spawns
 // the shell asynchronously. A spawn that completes after the pane is gone touches nothing;

@@ -1,28 +1,42 @@
 #include "terminal/terminal_pane.hpp"
 
 #include "terminal/shell.hpp"
-#include "ui/pane/context_menu.hpp"
 #include "util/signal.hpp"
 
 #include <atomic>
 
 namespace ombrix::terminal {
 
+namespace {
+constexpr const char* focused_class = "ombrix-pane-focused";
+} // namespace
+
 std::uint64_t next_pane_id() {
     static std::atomic<std::uint64_t> counter{0};
     return counter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-TerminalPane::~TerminalPane() {
-    VteTerminal* vte = terminal();
-    if (vte == nullptr) {
-        return;
+TerminalPane::TerminalPane(VteBackend backend, GObjectPtr<GtkWidget> container, std::uint64_t id,
+                           ShellChoice shell, std::string cwd)
+    : backend_(std::move(backend)), container_(std::move(container)), id_(id),
+      shell_(std::move(shell.shell)), shell_name_(std::move(shell.shell_name)),
+      args_(std::move(shell.args)), title_(shell_name_), cwd_(std::move(cwd)) {}
+
+void TerminalPane::set_focus_mark(bool marked) {
+    focused_ = marked;
+    if (marked) {
+        gtk_widget_add_css_class(container_.get(), focused_class);
+    } else {
+        gtk_widget_remove_css_class(container_.get(), focused_class);
     }
-    for (gulong id : terminal_handlers) {
-        if (g_signal_handler_is_connected(vte, id)) {
-            g_signal_handler_disconnect(vte, id);
-        }
-    }
+}
+
+void TerminalPane::grab_focus() {
+    gtk_widget_grab_focus(backend_.widget());
+}
+
+void TerminalPane::add_title_listener(TitleListener listener) {
+    title_listeners_.push_back(std::move(listener));
 }
 
 namespace {
@@ -40,35 +54,30 @@ void configure_widget(VteTerminal* vte) {
     vte_terminal_search_set_wrap_around(vte, TRUE);
 }
 
+} // namespace
+
 // Title and directory tracking. The handlers hold the pane weakly: the pane owns the terminal,
-// and the destructor disconnects them anyway.
-void connect_tracking(const PaneRef& pane) {
-    std::weak_ptr<TerminalPane> weak = pane;
-    VteTerminal* vte = pane->terminal();
-    pane->terminal_handlers.push_back(
-        connect<void(VteTerminal*)>(vte, "window-title-changed", [weak](VteTerminal*) {
-            auto strong = weak.lock();
-            if (!strong) {
+// and its connections end with it anyway.
+void TerminalPane::connect_tracking() {
+    VteTerminal* vte = terminal();
+    terminal_connections_.push_back(
+        connect_scoped<void(VteTerminal*)>(vte, "window-title-changed", [this](VteTerminal*) {
+            auto title = backend_.window_title();
+            if (!title || title->empty()) {
                 return;
             }
-            auto title = strong->backend.window_title();
-            if (title && !title->empty()) {
-                strong->title = std::move(*title);
+            title_ = std::move(*title);
+            for (const auto& listener : title_listeners_) {
+                listener(title_);
             }
         }));
-    pane->terminal_handlers.push_back(connect<void(VteTerminal*, GParamSpec*)>(
-        vte, "notify::current-directory-uri", [weak](VteTerminal*, GParamSpec*) {
-            auto strong = weak.lock();
-            if (!strong) {
-                return;
-            }
-            if (auto directory = strong->backend.current_directory()) {
-                strong->cwd = std::move(*directory);
+    terminal_connections_.push_back(connect_scoped<void(VteTerminal*, GParamSpec*)>(
+        vte, "notify::current-directory-uri", [this](VteTerminal*, GParamSpec*) {
+            if (auto directory = backend_.current_directory()) {
+                cwd_ = std::move(*directory);
             }
         }));
 }
-
-} // namespace
 
 PaneRef create_terminal_pane(const config::Config& config, const theme::Theme& theme,
                              const std::optional<std::string>& shell_override,
@@ -98,23 +107,18 @@ PaneRef create_terminal_pane(const config::Config& config, const theme::Theme& t
     gtk_widget_set_valign(container.get(), GTK_ALIGN_FILL);
     gtk_box_append(GTK_BOX(container.get()), GTK_WIDGET(terminal.get()));
 
-    auto pane = std::make_shared<TerminalPane>(std::move(backend), std::move(container), id);
-    pane->shell = std::move(choice.shell);
-    pane->shell_name = std::move(choice.shell_name);
-    pane->args = std::move(choice.args);
-    pane->title = pane->shell_name;
-    pane->cwd = std::move(working_directory);
-
-    connect_tracking(pane);
-    ui::attach_context_menu(terminal.get(), config.shortcuts);
+    PaneRef pane(new TerminalPane(std::move(backend), std::move(container), id, std::move(choice),
+                                  std::move(working_directory)));
+    pane->connect_tracking();
     return pane;
 }
 
 void apply_terminal_settings(TerminalPane& pane, const config::Config& config) {
-    pane.backend.set_font(config.appearance.font_family, config.appearance.font_size);
-    pane.backend.set_cursor(config.appearance.cursor_shape, config.appearance.cursor_blink);
-    pane.backend.set_scrollback_lines(config.terminal.scrollback_lines);
-    pane.backend.set_audible_bell(config.terminal.audible_bell);
+    VteBackend& backend = pane.backend();
+    backend.set_font(config.appearance.font_family, config.appearance.font_size);
+    backend.set_cursor(config.appearance.cursor_shape, config.appearance.cursor_blink);
+    backend.set_scrollback_lines(config.terminal.scrollback_lines);
+    backend.set_audible_bell(config.terminal.audible_bell);
 }
 
 } // namespace ombrix::terminal

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "config/config.hpp"
+#include "terminal/shell.hpp"
 #include "terminal/vte_backend.hpp"
 #include "theme/theme.hpp"
 #include "util/gobject_ptr.hpp"
+#include "util/signal.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <gtk/gtk.h>
 #include <memory>
 #include <optional>
@@ -14,41 +17,82 @@
 
 namespace ombrix::terminal {
 
-// One terminal with its shell: a leaf of a tab's pane tree. Shared by the tree, the tab
-// list's look-ups and (weakly) the terminal's own signal handlers.
-struct TerminalPane {
-    std::string shell;
-    std::string shell_name;
-    std::vector<std::string> args;
-    VteBackend backend;
-    GObjectPtr<GtkWidget> container; // vertical box holding the terminal
-    std::uint64_t id = 0;
-    std::string title;
-    std::string cwd;
-    std::uint32_t child_pid = 0;
-    bool focused = false;
-    // Handlers this system connected on the terminal; disconnected by the destructor.
-    std::vector<gulong> terminal_handlers;
+class TerminalPane;
+using PaneRef = std::shared_ptr<TerminalPane>;
+// Called once when the pane's shell exits. The owner of the pane (the tab manager) decides
+// whether the pane or its whole tab goes.
+using ChildExitedHandler = std::function<void()>;
+// Called with the pane's new title after the shell changed it.
+using TitleListener = std::function<void(const std::string& title)>;
 
-    TerminalPane(VteBackend backend_, GObjectPtr<GtkWidget> container_, std::uint64_t id_)
-        : backend(std::move(backend_)), container(std::move(container_)), id(id_) {}
+// One terminal with its shell: a leaf of a tab's pane tree. Shared by the tree, the tab
+// list's look-ups and (weakly) the terminal's own signal handlers. Its shell, title,
+// directory and process are set by the pane itself (create_terminal_pane, launch_shell and
+// the terminal's signals); the tree that holds it moves the focus mark.
+class TerminalPane {
+public:
     TerminalPane(const TerminalPane&) = delete;
     TerminalPane& operator=(const TerminalPane&) = delete;
-    // Disconnects every handler this system put on the terminal, so a terminal that outlives
-    // its pane (VTE emits "child-exited" while disposing) never calls back into freed state.
-    ~TerminalPane();
 
-    VteTerminal* terminal() const { return backend.terminal(); }
+    std::uint64_t id() const { return id_; }
+    // The shell program, its last path component and its arguments.
+    const std::string& shell() const { return shell_; }
+    const std::string& shell_name() const { return shell_name_; }
+    const std::vector<std::string>& args() const { return args_; }
+    // The shell's last non-empty title; the shell name until it sets one.
+    const std::string& title() const { return title_; }
+    // The shell's working directory as last reported; the start directory until then.
+    const std::string& cwd() const { return cwd_; }
+    // The shell's process id; 0 until the spawn completed (and for good if it failed).
+    std::uint32_t child_pid() const { return child_pid_; }
+    // Whether the pane carries its tab's focus mark.
+    bool focused() const { return focused_; }
+
+    VteTerminal* terminal() const { return backend_.terminal(); }
+    // The vertical box holding the terminal: the widget placed in the pane tree.
+    GtkWidget* container() const { return container_.get(); }
+    VteBackend& backend() { return backend_; }
+    const VteBackend& backend() const { return backend_; }
+
+    // Sets or clears the focus mark: the flag and the CSS class "ombrix-pane-focused".
+    void set_focus_mark(bool marked);
+    // Gives the keyboard focus to the terminal.
+    void grab_focus();
+    // Listeners run in the order added, after the pane's own title is updated.
+    void add_title_listener(TitleListener listener);
+
+private:
+    TerminalPane(VteBackend backend, GObjectPtr<GtkWidget> container, std::uint64_t id,
+                 ShellChoice shell, std::string cwd);
+    void connect_tracking();
+
+    friend PaneRef create_terminal_pane(const config::Config& config, const theme::Theme& theme,
+                                        const std::optional<std::string>& shell_override,
+                                        const std::optional<std::string>& directory_override);
+    friend void launch_shell(const PaneRef& pane, ChildExitedHandler on_child_exited);
+
+    VteBackend backend_;
+    GObjectPtr<GtkWidget> container_;
+    std::uint64_t id_;
+    std::string shell_;
+    std::string shell_name_;
+    std::vector<std::string> args_;
+    std::string title_;
+    std::string cwd_;
+    std::uint32_t child_pid_ = 0;
+    bool focused_ = false;
+    std::vector<TitleListener> title_listeners_;
+    // Handlers on the terminal, ended with the pane: a terminal that outlives its pane (VTE
+    // emits "child-exited" while disposing) never calls back into freed state.
+    std::vector<ScopedConnection> terminal_connections_;
 };
-
-using PaneRef = std::shared_ptr<TerminalPane>;
 
 // The next process-wide pane id (1, 2, ...; never reused).
 std::uint64_t next_pane_id();
 
 // Builds and configures a terminal from the configuration and theme, settles shell and
-// working directory, wires title/directory tracking and the context menu. Does not start the
-// shell (see launch_shell).
+// working directory, wires title/directory tracking. Does not start the shell (see
+// launch_shell in shell_launch.hpp) and adds no window parts (see ui/pane/pane_factory).
 PaneRef create_terminal_pane(const config::Config& config, const theme::Theme& theme,
                              const std::optional<std::string>& shell_override,
                              const std::optional<std::string>& directory_override);

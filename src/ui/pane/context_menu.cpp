@@ -1,6 +1,7 @@
 #include "ui/pane/context_menu.hpp"
 
 #include "terminal/terminal_settings.hpp"
+#include "ui/window/action_table.hpp"
 #include "ui/window/shortcut_keys.hpp"
 #include "util/gobject_ptr.hpp"
 #include "util/signal.hpp"
@@ -12,20 +13,23 @@ namespace {
 constexpr const char* popover_key = "ombrix-context-menu";
 constexpr const char* copy_item_key = "ombrix-context-copy";
 
-GtkWidget* context_menu_item(const char* icon_name, const char* label_text,
-                             const char* shortcut_text) {
+// A row of the menu: the action's icon and label from the window's action table, and its
+// binding in force.
+GtkWidget* context_menu_item(const ShortcutMap& bindings, WindowAction action) {
+    const ActionInfo& info = action_info(action);
+    const std::string shortcut_label = shortcut_text(bindings, action);
     GtkWidget* button = gtk_button_new();
     gtk_widget_add_css_class(button, "flat");
     gtk_widget_add_css_class(button, "ombrix-context-item");
     gtk_widget_set_can_focus(button, FALSE);
 
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-    GtkWidget* image = gtk_image_new_from_icon_name(icon_name);
+    GtkWidget* image = gtk_image_new_from_icon_name(info.icon_name);
     gtk_image_set_pixel_size(GTK_IMAGE(image), 14);
-    GtkWidget* label = gtk_label_new(label_text);
+    GtkWidget* label = gtk_label_new(info.label);
     gtk_widget_set_halign(label, GTK_ALIGN_START);
     gtk_widget_set_hexpand(label, TRUE);
-    GtkWidget* shortcut = gtk_label_new(shortcut_text);
+    GtkWidget* shortcut = gtk_label_new(shortcut_label.c_str());
     gtk_widget_set_halign(shortcut, GTK_ALIGN_END);
     gtk_widget_add_css_class(shortcut, "ombrix-context-shortcut");
     gtk_box_append(GTK_BOX(row), image);
@@ -35,19 +39,20 @@ GtkWidget* context_menu_item(const char* icon_name, const char* label_text,
     return button;
 }
 
-// Closes the menu, then runs the terminal command. The popover lives inside the terminal, so
-// the handler refers to both weakly instead of keeping either alive.
-template <class Action>
-void on_item_clicked(GtkWidget* item, GtkPopover* popover, VteTerminal* terminal, Action action) {
+// Closes the menu, then runs the command on the pane's terminal. The popover lives inside the
+// terminal, which the pane owns, so the handler refers to both weakly instead of keeping
+// either alive.
+void on_item_clicked(GtkWidget* item, GtkPopover* popover, const terminal::PaneRef& pane,
+                     void (terminal::VteBackend::*command)()) {
     connect<void(GtkButton*)>(item, "clicked",
                               [weak_popover = GWeakPtr<GtkPopover>(popover),
-                               weak_terminal = GWeakPtr<VteTerminal>(terminal),
-                               action](GtkButton*) {
+                               weak_pane = std::weak_ptr<terminal::TerminalPane>(pane),
+                               command](GtkButton*) {
                                   if (auto menu = weak_popover.get()) {
                                       gtk_popover_popdown(menu.get());
                                   }
-                                  if (auto vte = weak_terminal.get()) {
-                                      action(vte.get());
+                                  if (auto target = weak_pane.lock()) {
+                                      (target->backend().*command)();
                                   }
                               });
 }
@@ -85,7 +90,8 @@ void on_terminal_destroy(GtkWidget* widget) {
 
 } // namespace
 
-void attach_context_menu(VteTerminal* terminal, const config::ShortcutsConfig& shortcuts) {
+void attach_context_menu(const terminal::PaneRef& pane, const config::ShortcutsConfig& shortcuts) {
+    VteTerminal* terminal = pane->terminal();
     if (context_menu_of(terminal) != nullptr) {
         return;
     }
@@ -98,26 +104,18 @@ void attach_context_menu(VteTerminal* terminal, const config::ShortcutsConfig& s
     GtkWidget* items = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
     // Rejected strings were reported when the window read them; here they only fall back.
     const ShortcutMap bindings = resolve_shortcuts(shortcuts, parse_accelerator).map;
-    GtkWidget* copy = context_menu_item("edit-copy-symbolic", "Copy",
-                                        binding_label(bindings, WindowAction::copy).c_str());
-    GtkWidget* paste = context_menu_item("edit-paste-symbolic", "Paste",
-                                         binding_label(bindings, WindowAction::paste).c_str());
-    GtkWidget* select_all =
-        context_menu_item("edit-select-all-symbolic", "Select All",
-                          binding_label(bindings, WindowAction::select_all).c_str());
+    GtkWidget* copy = context_menu_item(bindings, WindowAction::copy);
+    GtkWidget* paste = context_menu_item(bindings, WindowAction::paste);
+    GtkWidget* select_all = context_menu_item(bindings, WindowAction::select_all);
     gtk_box_append(GTK_BOX(items), copy);
     gtk_box_append(GTK_BOX(items), paste);
     gtk_box_append(GTK_BOX(items), select_all);
     gtk_popover_set_child(GTK_POPOVER(popover), items);
 
     auto* menu = GTK_POPOVER(popover);
-    on_item_clicked(copy, menu, terminal, [](VteTerminal* vte) {
-        vte_terminal_copy_clipboard_format(vte, VTE_FORMAT_TEXT);
-    });
-    on_item_clicked(paste, menu, terminal,
-                    [](VteTerminal* vte) { vte_terminal_paste_clipboard(vte); });
-    on_item_clicked(select_all, menu, terminal,
-                    [](VteTerminal* vte) { vte_terminal_select_all(vte); });
+    on_item_clicked(copy, menu, pane, &terminal::VteBackend::copy);
+    on_item_clicked(paste, menu, pane, &terminal::VteBackend::paste);
+    on_item_clicked(select_all, menu, pane, &terminal::VteBackend::select_all);
 
     g_object_set_data(G_OBJECT(popover), copy_item_key, copy);
     g_object_set_data(G_OBJECT(terminal), popover_key, popover);

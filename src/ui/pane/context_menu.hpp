@@ -1,14 +1,17 @@
 #pragma once
 
 #include "config/config.hpp"
+#include "terminal/terminal_pane.hpp"
 
+#include <gtk/gtk.h>
 #include <vte/vte.h>
 
 namespace ombrix::ui {
 
-// Gives the terminal its right-click popover (Copy, Paste, Select All), each item showing its
-// binding in force. The popover and the click gesture live as long as the terminal widget.
-void attach_context_menu(VteTerminal* terminal, const config::ShortcutsConfig& shortcuts);
+// Gives the pane's terminal its right-click popover (Copy, Paste, Select All, run through the
+// pane's backend), each item showing its binding in force. The popover and the click gesture
+// live as long as the terminal widget.
+void attach_context_menu(const terminal::PaneRef& pane, const config::ShortcutsConfig& shortcuts);
 
 // The popover attached by attach_context_menu, or null (for tests).
 GtkPopover* context_menu_of(VteTerminal* terminal);

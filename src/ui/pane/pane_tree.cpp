@@ -1,13 +1,11 @@
 #include "ui/pane/pane_tree.hpp"
 
-#include "util/gobject_ptr.hpp"
 #include "ui/pane/pane_layout.hpp"
+#include "util/gobject_ptr.hpp"
 
 namespace ombrix::ui {
 
 namespace {
-
-constexpr const char* focused_class = "ombrix-pane-focused";
 
 // The widget side of the pane tree. Containers are owned by their panes and paneds by their
 // split nodes, so a widget taken out of its parent survives until it is placed again.
@@ -21,8 +19,8 @@ public:
 
     GtkWidget* content() const { return content_.get(); }
 
-    static std::uint64_t leaf_id(const terminal::PaneRef& pane) { return pane->id; }
-    static GtkWidget* leaf_widget(const terminal::PaneRef& pane) { return pane->container.get(); }
+    static std::uint64_t leaf_id(const terminal::PaneRef& pane) { return pane->id(); }
+    static GtkWidget* leaf_widget(const terminal::PaneRef& pane) { return pane->container(); }
     static GtkWidget* paned_widget(const Paned& paned) { return paned.get(); }
 
     static Paned make_paned(GtkOrientation orientation) {
@@ -85,16 +83,9 @@ public:
     }
 
     static void set_marked(const terminal::PaneRef& pane, bool marked) {
-        pane->focused = marked;
-        if (marked) {
-            gtk_widget_add_css_class(pane->container.get(), focused_class);
-        } else {
-            gtk_widget_remove_css_class(pane->container.get(), focused_class);
-        }
+        pane->set_focus_mark(marked);
     }
-    static void grab_focus(const terminal::PaneRef& pane) {
-        gtk_widget_grab_focus(pane->backend.widget());
-    }
+    static void grab_focus(const terminal::PaneRef& pane) { pane->grab_focus(); }
 
     // Takes the window's focus off a terminal of this tab before widgets are moved between
     // parents. Left on a widget being moved, the toolkit loses track of it inside the paneds

@@ -2,15 +2,15 @@
 
 #include "terminal/process.hpp"
 #include "ui/adw_compat.hpp"
-#include "util/gobject_ptr.hpp"
 #include "ui/tab_manager/tab_manager.hpp"
+#include "util/gobject_ptr.hpp"
 
 namespace ombrix::ui {
 namespace {
 
 bool runs_a_program(const TabEntry& entry) {
     for (const auto& pane : entry.tree->leaves()) {
-        if (pane->child_pid != 0 && terminal::has_child_processes(pane->child_pid)) {
+        if (pane->child_pid() != 0 && terminal::has_child_processes(pane->child_pid())) {
             return true;
         }
     }

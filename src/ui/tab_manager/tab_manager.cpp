@@ -1,6 +1,7 @@
 #include "ui/tab_manager/tab_manager.hpp"
 
 #include "terminal/shell_launch.hpp"
+#include "ui/pane/pane_factory.hpp"
 #include "ui/tab_manager/close_confirmation.hpp"
 #include "ui/tab_manager/tab_icons.hpp"
 #include "util/signal.hpp"
@@ -130,8 +131,7 @@ void TabManager::new_tab(const std::optional<std::string>& shell_override) {
         return;
     }
     theme::Theme theme = catalogue_->get(config_->appearance.theme);
-    terminal::PaneRef pane =
-        terminal::create_terminal_pane(*config_, theme, shell_override, std::nullopt);
+    terminal::PaneRef pane = create_pane(*config_, theme, shell_override, std::nullopt);
     PaneTreeRef tree = PaneTree::create(pane);
 
     AdwTabPage* page = adw_tab_view_append(view.get(), tree->content());
@@ -139,7 +139,7 @@ void TabManager::new_tab(const std::optional<std::string>& shell_override) {
     if (auto icon = tab_icon()) {
         adw_tab_page_set_icon(page, G_ICON(icon.get()));
     }
-    adw_tab_page_set_title(page, pane->title.c_str());
+    adw_tab_page_set_title(page, pane->title().c_str());
     // Keyboard focus can only be given once the terminal is inside the window.
     tree->focus_pane(pane);
     insert_entry(page, tree, adw_tab_view_get_page_position(view.get(), page));
@@ -159,25 +159,20 @@ void TabManager::new_tab(const std::optional<std::string>& shell_override) {
 }
 
 void TabManager::track_tab_title(AdwTabPage* page, const terminal::PaneRef& pane) {
-    // Runs after the pane's own title handler, so pane->title is already up to date.
-    gulong id = connect<void(VteTerminal*)>(
-        pane->terminal(), "window-title-changed",
-        [weak_page = GWeakPtr<AdwTabPage>(page),
-         weak_pane = std::weak_ptr<terminal::TerminalPane>(pane)](VteTerminal*) {
-            auto page = weak_page.get();
-            auto pane = weak_pane.lock();
-            if (!page || !pane) {
-                return;
-            }
-            adw_tab_page_set_title(page.get(), pane->title.c_str());
-            // The tab may have been dragged to another window since: refresh the list that
-            // shows it now.
-            AdwTabView* view = tab_view_of(page.get());
-            if (auto manager = view ? TabManager::of(view) : nullptr) {
-                manager->notify_sessions_changed();
-            }
-        });
-    pane->terminal_handlers.push_back(id);
+    // The pane owns the listener; the page is held weakly.
+    pane->add_title_listener([weak_page = GWeakPtr<AdwTabPage>(page)](const std::string& title) {
+        auto page = weak_page.get();
+        if (!page) {
+            return;
+        }
+        adw_tab_page_set_title(page.get(), title.c_str());
+        // The tab may have been dragged to another window since: refresh the list that shows
+        // it now.
+        AdwTabView* view = tab_view_of(page.get());
+        if (auto manager = view ? TabManager::of(view) : nullptr) {
+            manager->notify_sessions_changed();
+        }
+    });
 }
 
 terminal::ChildExitedHandler TabManager::exit_handler(AdwTabPage* page,
@@ -202,7 +197,7 @@ terminal::ChildExitedHandler TabManager::exit_handler(AdwTabPage* page,
             return;
         }
         PaneTreeRef tree = entry->tree;
-        tree->remove_pane(pane->id);
+        tree->remove_pane(pane->id());
     };
 }
 
@@ -237,8 +232,7 @@ void TabManager::split(GtkOrientation orientation) {
     PaneTreeRef tree = selected_tree();
     terminal::PaneRef focused = tree ? tree->focused_pane() : nullptr;
     if (focused) {
-        terminal::PaneRef pane =
-            terminal::create_terminal_pane(*config_, theme, std::nullopt, focused->cwd);
+        terminal::PaneRef pane = create_pane(*config_, theme, std::nullopt, focused->cwd());
         AdwTabPage* selected = adw_tab_view_get_selected_page(view.get());
         if (selected == nullptr) {
             return;
@@ -267,7 +261,7 @@ void TabManager::close_pane() {
     // The removal itself gives the focus to the first remaining pane.
     PaneTreeRef tree = entry->tree;
     if (terminal::PaneRef focused = tree->focused_pane()) {
-        tree->remove_pane(focused->id);
+        tree->remove_pane(focused->id());
     }
 }
 

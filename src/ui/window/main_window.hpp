@@ -5,6 +5,7 @@
 #include "ui/search_bar/search_bar.hpp"
 #include "ui/sidebar/sidebar.hpp"
 #include "ui/tab_manager/tab_manager.hpp"
+#include "ui/window/header_bar.hpp"
 #include "ui/window/window_context.hpp"
 #include "util/gobject_ptr.hpp"
 
@@ -35,9 +36,5 @@ struct MainWindow {
 // Creates and fully wires a new main window with its first tab open (not yet shown).
 MainWindow build_main_window(AdwApplication* application, const config::ConfigHandle& config,
                              const theme::CatalogueHandle& catalogue);
-
-// Shows or hides the window's sidebar and keeps the header toggle (state and icon) in step;
-// the toggle's handler records the visibility in the configuration.
-void set_sidebar_visible(GtkWidget* split_view, GtkToggleButton* toggle, bool visible);
 
 } // namespace ombrix::ui

@@ -2,8 +2,10 @@
 
 #include "config/config.hpp"
 #include "theme/catalogue.hpp"
+#include "ui/search_bar/search_bar.hpp"
 #include "ui/sidebar/sidebar.hpp"
 #include "ui/tab_manager/tab_manager.hpp"
+#include "ui/window/shortcuts.hpp"
 #include "util/gobject_ptr.hpp"
 
 #include <gtk/gtk.h>
@@ -12,15 +14,28 @@
 namespace ombrix::ui {
 
 // What a window's handlers share: the process-wide configuration and catalogue, and the
-// window's own stylesheet provider and tabs. Holds no widget of the window strongly, so
-// handlers on the window's widgets can keep it without keeping the window alive.
+// window's own stylesheet provider, tabs, key bindings, side panels and the widgets actions
+// reach for.
+//
+// Ownership: the tab list holds every tab's pane tree, and so its terminals and their
+// containers, strongly, and the sidebar and search bar hold their own widgets; the tab view,
+// the split view and the toggle are held weakly. A handler on one of the window's widgets may
+// keep the context: it keeps all of those alive as long as that widget lives, never the
+// window itself.
 struct WindowContext {
     config::ConfigHandle config;
     theme::CatalogueHandle catalogue;
     GObjectPtr<GtkCssProvider> provider;
     std::shared_ptr<TabManager> tabs;
-    // The sidebar, whose theme chooser follows theme changes made elsewhere (sync_theme_selection).
+    GWeakPtr<GtkWidget> split_view;
+    GWeakPtr<GtkWidget> sidebar_toggle;
+    // The bindings in force (the configured accelerator strings, as load_shortcuts read them):
+    // the key controller and the tooltips use them.
+    ShortcutMap shortcuts;
+    // The sidebar, whose theme chooser follows theme changes made elsewhere
+    // (sync_theme_selection), and the search bar the find button and shortcut toggle.
     std::shared_ptr<Sidebar> sidebar;
+    std::shared_ptr<SearchBar> search_bar;
 };
 
 using WindowContextRef = std::shared_ptr<WindowContext>;

@@ -4,6 +4,10 @@
 
 namespace ombrix::ui {
 
+// Adds the window's stylesheet provider to the display (user priority) together with the
+// icon search paths; the provider leaves the display when the window is destroyed.
+void install_window_provider(GtkWindow* window, GtkCssProvider* provider);
+
 // Rebuilds the window stylesheet from the configured theme and interface font, loads it into
 // the window's provider, and recolours every terminal of the window (opacity included).
 void apply_window_theme(const WindowContext& window);

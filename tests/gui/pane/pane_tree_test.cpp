@@ -1,7 +1,7 @@
 #include "gui_fixture.hpp"
 #include "terminal/terminal_pane.hpp"
-#include "util/gobject_ptr.hpp"
 #include "ui/pane/pane_tree.hpp"
+#include "util/gobject_ptr.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -47,11 +47,8 @@ const auto* const warning_recorder =
 
 // A pane without a shell: a terminal in its container, as the tree sees every pane.
 PaneRef make_pane() {
-    VteTerminal* vte = VTE_TERMINAL(vte_terminal_new());
-    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-    gtk_box_append(GTK_BOX(box), GTK_WIDGET(vte));
-    return std::make_shared<terminal::TerminalPane>(terminal::VteBackend(vte, 1.0),
-                                                    ref_sink(box), terminal::next_pane_id());
+    return terminal::create_terminal_pane(config::Config::defaults(), theme::Theme{}, std::nullopt,
+                                          std::nullopt);
 }
 
 int child_count(GtkWidget* widget) {
@@ -77,8 +74,8 @@ std::string shape(GtkWidget* widget, const std::vector<PaneRef>& panes) {
                shape(gtk_paned_get_end_child(paned), panes) + ")";
     }
     for (const PaneRef& pane : panes) {
-        if (pane->container.get() == widget) {
-            return "#" + std::to_string(pane->id);
+        if (pane->container() == widget) {
+            return "#" + std::to_string(pane->id());
         }
     }
     return "?";
@@ -120,23 +117,23 @@ protected:
         return shape(gtk_widget_get_first_child(content), panes);
     }
 
-    std::string id(const PaneRef& pane) { return "#" + std::to_string(pane->id); }
+    std::string id(const PaneRef& pane) { return "#" + std::to_string(pane->id()); }
 
     // The panes that carry the focus class, and that exactly those have `focused` set.
     std::vector<std::uint64_t> marked(const std::vector<PaneRef>& panes) {
         std::vector<std::uint64_t> out;
         for (const PaneRef& pane : panes) {
-            const bool has_class = gtk_widget_has_css_class(pane->container.get(), focused_class);
-            EXPECT_EQ(has_class, pane->focused) << "pane " << pane->id;
+            const bool has_class = gtk_widget_has_css_class(pane->container(), focused_class);
+            EXPECT_EQ(has_class, pane->focused()) << "pane " << pane->id();
             if (has_class) {
-                out.push_back(pane->id);
+                out.push_back(pane->id());
             }
         }
         return out;
     }
 
     bool has_keyboard_focus(const PaneRef& pane) {
-        return pump_until([&] { return gtk_window_get_focus(window) == pane->backend.widget(); },
+        return pump_until([&] { return gtk_window_get_focus(window) == pane->backend().widget(); },
                           3000);
     }
 
@@ -166,12 +163,12 @@ TEST_F(PaneTreeTest, CreateShowsTheFirstPaneFocusedInAnExpandingBox) {
     EXPECT_EQ(gtk_box_get_spacing(GTK_BOX(content)), 0);
     EXPECT_TRUE(gtk_widget_get_hexpand(content));
     EXPECT_TRUE(gtk_widget_get_vexpand(content));
-    EXPECT_EQ(gtk_widget_get_first_child(content), pane->container.get());
+    EXPECT_EQ(gtk_widget_get_first_child(content), pane->container());
     EXPECT_EQ(child_count(content), 1);
-    EXPECT_EQ(tree->focused_id(), pane->id);
+    EXPECT_EQ(tree->focused_id(), pane->id());
     EXPECT_EQ(tree->focused_pane(), pane);
     EXPECT_EQ(tree->pane_count(), 1u);
-    EXPECT_EQ(marked({pane}), std::vector<std::uint64_t>{pane->id});
+    EXPECT_EQ(marked({pane}), std::vector<std::uint64_t>{pane->id()});
 }
 
 TEST_F(PaneTreeTest, SplitHorizontalStacksTheNewPaneBelowAndFocusesIt) {
@@ -192,7 +189,7 @@ TEST_F(PaneTreeTest, SplitHorizontalStacksTheNewPaneBelowAndFocusesIt) {
     EXPECT_TRUE(gtk_widget_get_vexpand(paned));
 
     EXPECT_EQ(tree->focused_pane(), new_pane);
-    EXPECT_EQ(marked({old_pane, new_pane}), std::vector<std::uint64_t>{new_pane->id});
+    EXPECT_EQ(marked({old_pane, new_pane}), std::vector<std::uint64_t>{new_pane->id()});
     EXPECT_TRUE(has_keyboard_focus(new_pane));
 }
 
@@ -204,14 +201,15 @@ TEST_F(PaneTreeTest, SplitVerticalOfTheLowerPaneNestsSideBySide) {
     EXPECT_EQ(tree->pane_count(), 3u);
     std::vector<PaneRef> expected_order{top, lower_left, lower_right};
     EXPECT_EQ(tree->leaves(), expected_order);
-    EXPECT_EQ(tree->find(lower_left->id), lower_left);
+    EXPECT_EQ(tree->find(lower_left->id()), lower_left);
     EXPECT_EQ(tree->find(987654321), nullptr);
-    EXPECT_EQ(marked({top, lower_left, lower_right}), std::vector<std::uint64_t>{lower_right->id});
+    EXPECT_EQ(marked({top, lower_left, lower_right}),
+              std::vector<std::uint64_t>{lower_right->id()});
     EXPECT_TRUE(has_keyboard_focus(lower_right));
     // Every terminal is shown, none lost while being moved between parents.
     for (const PaneRef& pane : expected_order) {
-        EXPECT_TRUE(pump_until([&] { return gtk_widget_get_mapped(pane->backend.widget()); }))
-            << "pane " << pane->id;
+        EXPECT_TRUE(pump_until([&] { return gtk_widget_get_mapped(pane->backend().widget()); }))
+            << "pane " << pane->id();
     }
 }
 
@@ -220,17 +218,18 @@ TEST_F(PaneTreeTest, FocusCyclingMovesMarkAndKeyboardFocus) {
 
     tree->focus_next_pane();
     EXPECT_EQ(tree->focused_pane(), top);
-    EXPECT_EQ(marked({top, lower_left, lower_right}), std::vector<std::uint64_t>{top->id});
+    EXPECT_EQ(marked({top, lower_left, lower_right}), std::vector<std::uint64_t>{top->id()});
     EXPECT_TRUE(has_keyboard_focus(top));
 
     tree->focus_prev_pane();
     EXPECT_EQ(tree->focused_pane(), lower_right);
-    EXPECT_EQ(marked({top, lower_left, lower_right}), std::vector<std::uint64_t>{lower_right->id});
+    EXPECT_EQ(marked({top, lower_left, lower_right}),
+              std::vector<std::uint64_t>{lower_right->id()});
     EXPECT_TRUE(has_keyboard_focus(lower_right));
 
     tree->focus_pane(lower_left);
-    EXPECT_EQ(tree->focused_id(), lower_left->id);
-    EXPECT_EQ(marked({top, lower_left, lower_right}), std::vector<std::uint64_t>{lower_left->id});
+    EXPECT_EQ(tree->focused_id(), lower_left->id());
+    EXPECT_EQ(marked({top, lower_left, lower_right}), std::vector<std::uint64_t>{lower_left->id()});
     EXPECT_TRUE(has_keyboard_focus(lower_left));
 }
 
@@ -241,17 +240,17 @@ TEST_F(PaneTreeTest, ClosingTopMakesTheInnerPanedTheContent) {
         gtk_paned_get_end_child(GTK_PANED(gtk_widget_get_first_child(tree->content())));
     GWeakPtr<GtkWidget> outer(gtk_widget_get_first_child(tree->content()));
 
-    auto removal = tree->remove_pane(top->id);
+    auto removal = tree->remove_pane(top->id());
 
     ASSERT_TRUE(removal.removed);
     EXPECT_EQ(removal.focused, lower_left);
     EXPECT_EQ(gtk_widget_get_first_child(tree->content()), inner);
     EXPECT_EQ(shown(tree, {lower_left, lower_right}),
               "H(" + id(lower_left) + "," + id(lower_right) + ")");
-    EXPECT_EQ(gtk_widget_get_parent(top->container.get()), nullptr);
+    EXPECT_EQ(gtk_widget_get_parent(top->container()), nullptr);
     EXPECT_EQ(tree->pane_count(), 2u);
     EXPECT_EQ(tree->focused_pane(), lower_left);
-    EXPECT_EQ(marked({lower_left, lower_right}), std::vector<std::uint64_t>{lower_left->id});
+    EXPECT_EQ(marked({lower_left, lower_right}), std::vector<std::uint64_t>{lower_left->id()});
     EXPECT_TRUE(has_keyboard_focus(lower_left));
 
     // The collapsed paned is gone, and the removed terminal goes with its last holder.
@@ -265,17 +264,17 @@ TEST_F(PaneTreeTest, ClosingLowerRightFocusesTheTopPane) {
     GtkWidget* outer = gtk_widget_get_first_child(tree->content());
     GWeakPtr<GtkWidget> inner(gtk_paned_get_end_child(GTK_PANED(outer)));
 
-    auto removal = tree->remove_pane(lower_right->id);
+    auto removal = tree->remove_pane(lower_right->id());
 
     ASSERT_TRUE(removal.removed);
     EXPECT_EQ(removal.focused, top);
     EXPECT_EQ(gtk_widget_get_first_child(tree->content()), outer);
-    EXPECT_EQ(gtk_paned_get_end_child(GTK_PANED(outer)), lower_left->container.get());
+    EXPECT_EQ(gtk_paned_get_end_child(GTK_PANED(outer)), lower_left->container());
     EXPECT_EQ(shown(tree, {top, lower_left}), "V(" + id(top) + "," + id(lower_left) + ")");
-    EXPECT_EQ(marked({top, lower_left}), std::vector<std::uint64_t>{top->id});
+    EXPECT_EQ(marked({top, lower_left}), std::vector<std::uint64_t>{top->id()});
     EXPECT_TRUE(has_keyboard_focus(top));
     EXPECT_FALSE(inner.get());
-    EXPECT_TRUE(pump_until([&] { return gtk_widget_get_mapped(lower_left->backend.widget()); }));
+    EXPECT_TRUE(pump_until([&] { return gtk_widget_get_mapped(lower_left->backend().widget()); }));
 }
 
 TEST_F(PaneTreeTest, ClosingTheOnlyPaneEmptiesTheContent) {
@@ -283,7 +282,7 @@ TEST_F(PaneTreeTest, ClosingTheOnlyPaneEmptiesTheContent) {
     auto tree = show_tree(pane);
     GWeakPtr<VteTerminal> terminal(pane->terminal());
 
-    auto removal = tree->remove_pane(pane->id);
+    auto removal = tree->remove_pane(pane->id());
 
     EXPECT_TRUE(removal.removed);
     EXPECT_EQ(removal.focused, nullptr);
@@ -315,7 +314,7 @@ TEST_F(PaneTreeTest, UnknownPaneChangesNothing) {
     auto extra = make_pane();
     EXPECT_FALSE(tree->insert_split(GTK_ORIENTATION_VERTICAL, extra));
     EXPECT_EQ(shown(tree, {top, lower_left, lower_right}), before);
-    EXPECT_EQ(gtk_widget_get_parent(extra->container.get()), nullptr);
+    EXPECT_EQ(gtk_widget_get_parent(extra->container()), nullptr);
 }
 
 TEST_F(PaneTreeTest, RepeatedSplitsAndRemovalsKeepTerminalsShown) {
@@ -336,14 +335,14 @@ TEST_F(PaneTreeTest, RepeatedSplitsAndRemovalsKeepTerminalsShown) {
 
     // Remove from the middle outwards; what is left stays shown and focused.
     for (std::size_t index : {2u, 0u, 4u, 1u}) {
-        ASSERT_TRUE(tree->remove_pane(panes[index]->id).removed);
+        ASSERT_TRUE(tree->remove_pane(panes[index]->id()).removed);
         auto remaining = tree->leaves();
         ASSERT_FALSE(remaining.empty());
         EXPECT_EQ(tree->focused_pane(), remaining.front());
         EXPECT_TRUE(has_keyboard_focus(remaining.front()));
         for (const PaneRef& pane : remaining) {
-            EXPECT_TRUE(pump_until([&] { return gtk_widget_get_mapped(pane->backend.widget()); }))
-                << "pane " << pane->id;
+            EXPECT_TRUE(pump_until([&] { return gtk_widget_get_mapped(pane->backend().widget()); }))
+                << "pane " << pane->id();
         }
     }
     EXPECT_EQ(shown(tree, panes), id(panes[3]));

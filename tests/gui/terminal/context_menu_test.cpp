@@ -2,6 +2,7 @@
 // and its clean-up together with the terminal.
 #include "terminal_test_support.hpp"
 #include "ui/pane/context_menu.hpp"
+#include "ui/pane/pane_factory.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -42,10 +43,10 @@ GtkGesture* secondary_click(GtkWidget* terminal) {
 class ContextMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pane_ = terminal::create_terminal_pane(config::Config::defaults(), sample_theme(),
-                                               std::nullopt, std::nullopt);
+        pane_ =
+            ui::create_pane(config::Config::defaults(), sample_theme(), std::nullopt, std::nullopt);
         window_ = std::make_unique<PaneWindow>(pane_);
-        pump_until([&] { return gtk_widget_get_mapped(pane_->backend.widget()); }, 3000);
+        pump_until([&] { return gtk_widget_get_mapped(pane_->backend().widget()); }, 3000);
         popover_ = ui::context_menu_of(pane_->terminal());
         ASSERT_NE(popover_, nullptr);
         items_ = children(gtk_popover_get_child(popover_));
@@ -58,7 +59,7 @@ protected:
     }
 
     void right_click(double x, double y) {
-        GtkGesture* gesture = secondary_click(pane_->backend.widget());
+        GtkGesture* gesture = secondary_click(pane_->backend().widget());
         ASSERT_NE(gesture, nullptr);
         g_signal_emit_by_name(gesture, "pressed", 1, x, y);
         pump_for(50);
@@ -81,7 +82,7 @@ protected:
 };
 
 TEST_F(ContextMenuTest, PopoverHoldsThreeItemsInOrder) {
-    EXPECT_EQ(gtk_widget_get_parent(GTK_WIDGET(popover_)), pane_->backend.widget());
+    EXPECT_EQ(gtk_widget_get_parent(GTK_WIDGET(popover_)), pane_->backend().widget());
     EXPECT_FALSE(gtk_popover_get_has_arrow(popover_));
     EXPECT_TRUE(gtk_widget_has_css_class(GTK_WIDGET(popover_), "ombrix-context-menu"));
     EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(popover_)));
@@ -159,7 +160,7 @@ TEST_F(ContextMenuTest, CopyPutsTheSelectionOnTheClipboard) {
     g_signal_emit_by_name(items_[0], "clicked");
     EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(popover_)));
 
-    GdkClipboard* clipboard = gtk_widget_get_clipboard(pane_->backend.widget());
+    GdkClipboard* clipboard = gtk_widget_get_clipboard(pane_->backend().widget());
     struct Read {
         bool done = false;
         std::string text;

@@ -126,10 +126,10 @@ TEST_F(ShellLaunchTest, ChildGetsArgvEnvironmentAndDirectory) {
     config.general.working_directory = workdir;
 
     auto pane = make_pane(config);
-    EXPECT_EQ(pane->shell, probe_script);
-    EXPECT_EQ(pane->shell_name, "probe.sh");
-    EXPECT_EQ(pane->title, "probe.sh");
-    EXPECT_EQ(pane->cwd, workdir);
+    EXPECT_EQ(pane->shell(), probe_script);
+    EXPECT_EQ(pane->shell_name(), "probe.sh");
+    EXPECT_EQ(pane->title(), "probe.sh");
+    EXPECT_EQ(pane->cwd(), workdir);
 
     bool exited = false;
     terminal::launch_shell(pane, [&exited] { exited = true; });
@@ -147,8 +147,8 @@ TEST_F(ShellLaunchTest, ChildGetsArgvEnvironmentAndDirectory) {
     EXPECT_EQ(record.env["PATH"], helper_dir + ":/usr/bin:/bin");
     EXPECT_TRUE(g_file_test((helper_dir + "/specs").c_str(), G_FILE_TEST_IS_EXECUTABLE));
 
-    ASSERT_TRUE(pump_until([&] { return pane->child_pid != 0; }, 5000));
-    EXPECT_EQ(std::to_string(pane->child_pid), record.pid);
+    ASSERT_TRUE(pump_until([&] { return pane->child_pid() != 0; }, 5000));
+    EXPECT_EQ(std::to_string(pane->child_pid()), record.pid);
     EXPECT_FALSE(exited);
 }
 
@@ -219,9 +219,9 @@ TEST_P(WorkingDirectoryTest, ShellStartsInTheChosenDirectory) {
     const std::string expected = std::string(c.expected) == "override"     ? override_dir
                                  : std::string(c.expected) == "configured" ? configured_dir
                                                                            : home_.path();
-    EXPECT_EQ(pane->cwd, expected);
+    EXPECT_EQ(pane->cwd(), expected);
     EXPECT_EQ(record.pwd, expected);
-    ASSERT_TRUE(pump_until([&] { return pane->child_pid != 0; }, 5000));
+    ASSERT_TRUE(pump_until([&] { return pane->child_pid() != 0; }, 5000));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -240,8 +240,8 @@ TEST_F(ShellLaunchTest, ShellThatMayNotBeExecutedGivesTheAutomaticChoiceAndOneWa
 
     StderrCapture capture;
     auto pane = make_pane(config::Config::defaults(), not_executable);
-    EXPECT_NE(pane->shell, not_executable);
-    EXPECT_EQ(pane->shell, terminal::resolve_shell(std::nullopt, std::nullopt).shell);
+    EXPECT_NE(pane->shell(), not_executable);
+    EXPECT_EQ(pane->shell(), terminal::resolve_shell(std::nullopt, std::nullopt).shell);
     const std::string err = capture.text();
     EXPECT_TRUE(err.starts_with("Warning: Shell " + not_executable + " is not executable")) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
@@ -255,7 +255,7 @@ TEST_F(ShellLaunchTest, SpawnFailureIsReportedAndLeavesThePaneWithoutProgram) {
 
     StderrCapture capture;
     auto pane = make_pane(config::Config::defaults(), broken);
-    ASSERT_EQ(pane->shell, broken);
+    ASSERT_EQ(pane->shell(), broken);
     terminal::launch_shell(pane, [] {});
     ASSERT_TRUE(pump_until(
         [&] { return capture.text().find("Failed to spawn shell: ") != std::string::npos; },
@@ -264,7 +264,7 @@ TEST_F(ShellLaunchTest, SpawnFailureIsReportedAndLeavesThePaneWithoutProgram) {
     const std::string err = capture.text();
     EXPECT_EQ(err.rfind("Failed to spawn shell: ", 0), 0u) << err;
     EXPECT_NE(err.find('\n'), std::string::npos);
-    EXPECT_EQ(pane->child_pid, 0u);
+    EXPECT_EQ(pane->child_pid(), 0u);
     EXPECT_NE(terminal_text(pane->terminal()).find("Welcome to Ombrix"), std::string::npos);
 }
 
@@ -280,15 +280,15 @@ TEST_P(RealShellTest, CwdFollowsTheShellIntoADirectoryWithASpace) {
     const std::string target = home_.path() + "/a b";
     ASSERT_EQ(g_mkdir(target.c_str(), 0755), 0);
     auto pane = make_pane(config::Config::defaults(), GetParam().path);
-    ASSERT_EQ(pane->shell_name, GetParam().name);
-    EXPECT_EQ(pane->cwd, home_.path());
+    ASSERT_EQ(pane->shell_name(), GetParam().name);
+    EXPECT_EQ(pane->cwd(), home_.path());
     terminal::launch_shell(pane, [] {});
-    ASSERT_TRUE(pump_until([&] { return pane->child_pid != 0; }, 10000));
+    ASSERT_TRUE(pump_until([&] { return pane->child_pid() != 0; }, 10000));
 
     const std::string command = "cd '" + target + "'\n";
     vte_terminal_feed_child(pane->terminal(), command.data(), static_cast<gssize>(command.size()));
-    EXPECT_TRUE(pump_until([&] { return pane->cwd == target; }, 20000))
-        << "cwd: " << pane->cwd << "\n"
+    EXPECT_TRUE(pump_until([&] { return pane->cwd() == target; }, 20000))
+        << "cwd: " << pane->cwd() << "\n"
         << terminal_text(pane->terminal());
     // What the shell reported: a host name and an escaped space.
     const char* uri = vte_terminal_get_current_directory_uri(pane->terminal());
@@ -317,7 +317,7 @@ TEST_F(ShellLaunchTest, ExitHandlerRunsWhenTheShellExits) {
         holder.reset();
         window_.reset();
     });
-    ASSERT_TRUE(pump_until([&] { return holder->child_pid != 0; }, 10000));
+    ASSERT_TRUE(pump_until([&] { return holder->child_pid() != 0; }, 10000));
     FinalizeWatch terminal_watch(holder->terminal());
     const std::string command = "exit\n";
     vte_terminal_feed_child(holder->terminal(), command.data(),
@@ -334,10 +334,10 @@ TEST_F(ShellLaunchTest, ClosingAPaneWithARunningShellFreesItWithoutCallingBack) 
     auto calls = std::make_shared<int>(0);
     terminal::launch_shell(pane, [calls] { ++*calls; });
     ProbeRecord record = wait_for_record();
-    ASSERT_TRUE(pump_until([&] { return pane->child_pid != 0; }, 5000));
+    ASSERT_TRUE(pump_until([&] { return pane->child_pid() != 0; }, 5000));
 
     FinalizeWatch terminal_watch(pane->terminal());
-    FinalizeWatch container_watch(pane->container.get());
+    FinalizeWatch container_watch(pane->container());
     pane.reset();
     window_.reset();
     // Nothing else holds the terminal: it is disposed here, hangs up its child and emits

@@ -37,7 +37,7 @@ class PaneWindow {
 public:
     explicit PaneWindow(const terminal::PaneRef& pane) : window_(gtk_window_new()) {
         gtk_window_set_default_size(GTK_WINDOW(window_), 640, 400);
-        gtk_window_set_child(GTK_WINDOW(window_), pane->container.get());
+        gtk_window_set_child(GTK_WINDOW(window_), pane->container());
         gtk_window_present(GTK_WINDOW(window_));
     }
     PaneWindow(const PaneWindow&) = delete;

@@ -17,7 +17,7 @@ protected:
     PaneRef make_pane(const config::Config& config, const theme::Theme& theme = sample_theme()) {
         pane_ = terminal::create_terminal_pane(config, theme, std::nullopt, std::nullopt);
         window_ = std::make_unique<PaneWindow>(pane_);
-        pump_until([&] { return gtk_widget_get_mapped(pane_->backend.widget()); }, 3000);
+        pump_until([&] { return gtk_widget_get_mapped(pane_->backend().widget()); }, 3000);
         return pane_;
     }
     PaneRef make_pane() { return make_pane(config::Config::defaults()); }
@@ -79,7 +79,7 @@ TEST_F(TerminalViewTest, NewTerminalCarriesTheConfiguredSettings) {
     EXPECT_EQ(vte_terminal_get_font_scale(vte), 1.0);
 
     // The pane's container is a vertical box whose only child is the terminal.
-    GtkWidget* container = pane->container.get();
+    GtkWidget* container = pane->container();
     ASSERT_TRUE(GTK_IS_BOX(container));
     EXPECT_EQ(gtk_orientable_get_orientation(GTK_ORIENTABLE(container)), GTK_ORIENTATION_VERTICAL);
     EXPECT_EQ(gtk_widget_get_first_child(container), GTK_WIDGET(vte));
@@ -87,9 +87,9 @@ TEST_F(TerminalViewTest, NewTerminalCarriesTheConfiguredSettings) {
     EXPECT_TRUE(gtk_widget_get_hexpand(GTK_WIDGET(vte)));
     EXPECT_TRUE(gtk_widget_get_vexpand(GTK_WIDGET(vte)));
 
-    EXPECT_EQ(pane->title, pane->shell_name);
-    EXPECT_EQ(pane->child_pid, 0u);
-    EXPECT_FALSE(pane->focused);
+    EXPECT_EQ(pane->title(), pane->shell_name());
+    EXPECT_EQ(pane->child_pid(), 0u);
+    EXPECT_FALSE(pane->focused());
 }
 
 TEST_F(TerminalViewTest, PaneIdsIncrease) {
@@ -97,8 +97,8 @@ TEST_F(TerminalViewTest, PaneIdsIncrease) {
     auto first = terminal::create_terminal_pane(config, sample_theme(), std::nullopt, std::nullopt);
     auto second =
         terminal::create_terminal_pane(config, sample_theme(), std::nullopt, std::nullopt);
-    EXPECT_GE(first->id, 1u);
-    EXPECT_GT(second->id, first->id);
+    EXPECT_GE(first->id(), 1u);
+    EXPECT_GT(second->id(), first->id());
 }
 
 struct CursorCase {
@@ -158,8 +158,8 @@ TEST_P(BackgroundAlphaTest, OpacityReplacesAlphaOnlyBelowOne) {
     EXPECT_FLOAT_EQ(color.alpha, c.expected_alpha);
 
     // The window stylesheet path: a new opacity in the cell, then the theme again.
-    pane->backend.set_opacity(0.5);
-    pane->backend.apply_theme(theme);
+    pane->backend().set_opacity(0.5);
+    pane->backend().apply_theme(theme);
     EXPECT_FLOAT_EQ(background_for_draw(pane->terminal()).alpha, 0.5f);
 }
 
@@ -188,7 +188,7 @@ TEST_F(TerminalViewTest, ThemeWithAnUnparsableColourChangesNothing) {
     odd_palette.palette.resize(10);
 
     for (const auto& theme : {bad_palette, bad_background, bad_foreground, odd_palette}) {
-        pane->backend.apply_theme(theme);
+        pane->backend().apply_theme(theme);
         const GdkRGBA after = background_for_draw(pane->terminal());
         EXPECT_TRUE(gdk_rgba_equal(&before, &after)) << theme.background;
     }
@@ -201,7 +201,7 @@ TEST_F(TerminalViewTest, ThemeWithAnUnparsableColourChangesNothing) {
     no_extras.cursor_foreground = "not a colour";
     no_extras.selection_background.reset();
     no_extras.selection_foreground.reset();
-    pane->backend.apply_theme(no_extras);
+    pane->backend().apply_theme(no_extras);
     EXPECT_FLOAT_EQ(background_for_draw(pane->terminal()).red, 0x10 / 255.0f);
 }
 
@@ -226,19 +226,19 @@ TEST_F(TerminalViewTest, FontIsSetInPointsAndZoomOnlyScales) {
     // Five steps of zoom, then a new size from the preferences: the size is the configured
     // one and the factor is kept, so the text shows at about 21 points.
     for (int i = 0; i < 5; ++i) {
-        pane->backend.zoom_in();
+        pane->backend().zoom_in();
     }
     config.appearance.font_size = 14.0;
     terminal::apply_terminal_settings(*pane, config);
     desc = font_desc();
     EXPECT_EQ(pango_font_description_get_size(desc.get()), 14 * PANGO_SCALE);
     EXPECT_NEAR(vte_terminal_get_font_scale(pane->terminal()) * 14.0, 21.0, 1e-9);
-    EXPECT_EQ(pane->backend.font_scale(), vte_terminal_get_font_scale(pane->terminal()));
+    EXPECT_EQ(pane->backend().font_scale(), vte_terminal_get_font_scale(pane->terminal()));
 }
 
 TEST_F(TerminalViewTest, ZoomStepsAreExactAndClamped) {
     auto pane = make_pane();
-    auto& view = pane->backend;
+    auto& view = pane->backend();
     VteTerminal* vte = pane->terminal();
 
     view.zoom_in();
@@ -274,41 +274,42 @@ TEST_F(TerminalViewTest, ZoomStepsAreExactAndClamped) {
 
 TEST_F(TerminalViewTest, PaneTitleFollowsNonEmptyWindowTitles) {
     auto pane = make_pane();
-    const std::string initial = pane->title;
+    const std::string initial = pane->title();
     EXPECT_FALSE(initial.empty());
 
     feed("\033]0;build: make -j2\007");
-    EXPECT_TRUE(pump_until([&] { return pane->title == "build: make -j2"; }, 3000));
-    EXPECT_EQ(pane->backend.window_title(), std::optional<std::string>("build: make -j2"));
+    EXPECT_TRUE(pump_until([&] { return pane->title() == "build: make -j2"; }, 3000));
+    EXPECT_EQ(pane->backend().window_title(), std::optional<std::string>("build: make -j2"));
 
     feed("\033]0;\007");
-    EXPECT_TRUE(pump_until([&] { return pane->backend.window_title() == ""; }, 3000));
-    EXPECT_EQ(pane->title, "build: make -j2");
+    EXPECT_TRUE(pump_until([&] { return pane->backend().window_title() == ""; }, 3000));
+    EXPECT_EQ(pane->title(), "build: make -j2");
 }
 
 TEST_F(TerminalViewTest, CwdFollowsReportedDirectoryAsLocalPath) {
     auto pane = make_pane();
-    const std::string initial = pane->cwd;
+    const std::string initial = pane->cwd();
 
     // Debian's bash integration and fish report the host name and escape the path.
     feed("\033]7;file://some-host/tmp/with%20space/%C3%A9t%C3%A9\033\\");
-    EXPECT_TRUE(pump_until([&] { return pane->cwd == "/tmp/with space/\xC3\xA9t\xC3\xA9"; }, 3000))
-        << pane->cwd;
-    EXPECT_EQ(pane->backend.current_directory(),
+    EXPECT_TRUE(
+        pump_until([&] { return pane->cwd() == "/tmp/with space/\xC3\xA9t\xC3\xA9"; }, 3000))
+        << pane->cwd();
+    EXPECT_EQ(pane->backend().current_directory(),
               std::optional<std::string>("/tmp/with space/\xC3\xA9t\xC3\xA9"));
 
     feed("\033]7;file:///var/tmp\007");
-    EXPECT_TRUE(pump_until([&] { return pane->cwd == "/var/tmp"; }, 3000)) << pane->cwd;
+    EXPECT_TRUE(pump_until([&] { return pane->cwd() == "/var/tmp"; }, 3000)) << pane->cwd();
 
     // Anything but a file URI leaves the directory as it was.
     feed("\033]7;https://example.com/elsewhere\007");
     pump_for(200);
-    EXPECT_EQ(pane->cwd, "/var/tmp");
+    EXPECT_EQ(pane->cwd(), "/var/tmp");
 }
 
 TEST_F(TerminalViewTest, SearchMatchesLiterallyUnlessRegex) {
     auto pane = make_pane();
-    auto& view = pane->backend;
+    auto& view = pane->backend();
     feed_lines("axb Hello");
 
     EXPECT_FALSE(view.search("a.b", false, false));
@@ -327,15 +328,15 @@ TEST_F(TerminalViewTest, LiteralSearchEscapesEverySpecialCharacter) {
     auto pane = make_pane();
     const std::string specials = "#$&()*+-.?[\\]^{|}~";
     feed_lines("before " + specials + " after");
-    EXPECT_TRUE(pane->backend.search(specials, true, false));
+    EXPECT_TRUE(pane->backend().search(specials, true, false));
     EXPECT_EQ(selected_text(), specials);
-    EXPECT_TRUE(pane->backend.search("(", true, false));
+    EXPECT_TRUE(pane->backend().search("(", true, false));
     EXPECT_EQ(selected_text(), "(");
 }
 
 TEST_F(TerminalViewTest, InvalidPatternIsReportedAndKeepsTheCurrentSearch) {
     auto pane = make_pane();
-    auto& view = pane->backend;
+    auto& view = pane->backend();
     VteTerminal* vte = pane->terminal();
     feed_lines("one (two) three");
 
@@ -361,7 +362,7 @@ TEST_F(TerminalViewTest, InvalidPatternIsReportedAndKeepsTheCurrentSearch) {
 
 TEST_F(TerminalViewTest, NextAndPreviousWrapAround) {
     auto pane = make_pane();
-    auto& view = pane->backend;
+    auto& view = pane->backend();
     feed_lines("match one", "match two\r\nmatch three\r\n");
     ASSERT_TRUE(view.search("match \\w+", false, true));
     // Three matches; stepping four times in one direction comes back round.
@@ -378,7 +379,7 @@ TEST_F(TerminalViewTest, NextAndPreviousWrapAround) {
 
 TEST_F(TerminalViewTest, SingleMatchStaysFoundOnEveryStep) {
     auto pane = make_pane();
-    auto& view = pane->backend;
+    auto& view = pane->backend();
     feed_lines("alpha beta", "gamma\r\n");
     // Typing over the current match: the longer pattern is on the same row.
     ASSERT_TRUE(view.search("b", false, false));

@@ -63,11 +63,11 @@ TEST_F(CloseQuestionTest, AsksWhenAnyPaneRunsAProgramAndCancelKeepsEverything) {
     ui::compat::respond_to_alert(question, "cancel");
     ASSERT_TRUE(pump_until([] { return open_question() == nullptr; }));
     EXPECT_EQ(page_count(), 1);
-    EXPECT_TRUE(terminal::has_child_processes(second->child_pid)) << "the program still runs";
+    EXPECT_TRUE(terminal::has_child_processes(second->child_pid())) << "the program still runs";
     EXPECT_EQ(selected_leaves(), (std::vector<terminal::PaneRef>{first, second}));
 
     // Asked again; this time "Close" ends the tab and its programs.
-    pid_t shell = static_cast<pid_t>(second->child_pid);
+    pid_t shell = static_cast<pid_t>(second->child_pid());
     tabs().close_tab();
     question = wait_for_question();
     ASSERT_NE(question, nullptr);

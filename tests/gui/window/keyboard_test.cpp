@@ -128,7 +128,7 @@ TEST_F(KeyboardTest, HeaderButtonsGiveTheKeyboardBackToTheTerminal) {
     auto* toggle = GTK_TOGGLE_BUTTON(window_.sidebar_toggle.get());
     click(GTK_WIDGET(toggle));
     ASSERT_TRUE(gtk_toggle_button_get_active(toggle));
-    EXPECT_TRUE(gtk_widget_has_focus(pane->backend.widget()));
+    EXPECT_TRUE(gtk_widget_has_focus(pane->backend().widget()));
     ASSERT_EQ(std::system("xdotool type 'echo X$((40+2))'"), 0);
     press("Return");
     EXPECT_TRUE(shows(pane, "X42"));
@@ -138,12 +138,12 @@ TEST_F(KeyboardTest, HeaderButtonsGiveTheKeyboardBackToTheTerminal) {
     ASSERT_TRUE(gtk_widget_get_visible(window_.search_row.get()));
     click(header_button("Find (Ctrl+Shift+F)"));
     ASSERT_FALSE(gtk_widget_get_visible(window_.search_row.get()));
-    EXPECT_TRUE(gtk_widget_has_focus(pane->backend.widget()));
+    EXPECT_TRUE(gtk_widget_has_focus(pane->backend().widget()));
 
     click(header_button("New Tab (Ctrl+Shift+T)"));
     ASSERT_TRUE(pump_until([&] { return page_count() == 2; }));
     ASSERT_TRUE(wait_for_shells());
-    EXPECT_TRUE(gtk_widget_has_focus(focused()->backend.widget()));
+    EXPECT_TRUE(gtk_widget_has_focus(focused()->backend().widget()));
 }
 
 TEST_F(KeyboardTest, ReboundShortcutsDriveKeysTooltipsAndMenus) {

@@ -118,7 +118,7 @@ TEST_F(SearchBarTest, EscapeClosesGivesTheTerminalTheKeyboardAndClearsTheHighlig
     ASSERT_TRUE(pump_until([&] { return selected(pane) == "needle"; }));
     ASSERT_EQ(std::system("xdotool key Escape"), 0);
     ASSERT_TRUE(pump_until([&] { return !gtk_widget_get_visible(bar().widget()); }));
-    EXPECT_TRUE(gtk_widget_has_focus(pane->backend.widget()));
+    EXPECT_TRUE(gtk_widget_has_focus(pane->backend().widget()));
     EXPECT_FALSE(vte_terminal_get_has_selection(pane->terminal()));
     // The text survives: the find button shows the bar again with the same search.
     ASSERT_EQ(std::system("xdotool key ctrl+shift+f"), 0);
@@ -149,7 +149,7 @@ TEST_F(SearchBarTest, TheLastSearchedTerminalIsNotKeptAfterItsTabCloses) {
     type_in_entry("apple");
     ASSERT_EQ(selected(pane), "apple");
     GWeakPtr<VteTerminal> terminal(pane->terminal());
-    pid_t shell = static_cast<pid_t>(pane->child_pid);
+    pid_t shell = static_cast<pid_t>(pane->child_pid());
     pane.reset();
     tabs().close_tab();
     EXPECT_TRUE(pump_until([&] { return !terminal.get() && all_ended({shell}); }));

@@ -77,7 +77,7 @@ protected:
 
     void set_title(const terminal::PaneRef& pane, const char* title) {
         type(pane, (std::string("printf '\\033]0;") + title + "\\007'\n").c_str());
-        ASSERT_TRUE(pump_until([&] { return pane->title == title; }));
+        ASSERT_TRUE(pump_until([&] { return pane->title() == title; }));
         pump_for(50);
     }
 };
@@ -122,21 +122,21 @@ TEST_F(SidebarTest, ButtonsOpenShellsAndSplit) {
     open_window();
     click("Bash");
     ASSERT_TRUE(wait_for_shells());
-    EXPECT_EQ(focused()->shell, "/bin/bash");
+    EXPECT_EQ(focused()->shell(), "/bin/bash");
     EXPECT_EQ(page_count(), 2);
     click("Fish");
     ASSERT_TRUE(wait_for_shells());
-    EXPECT_EQ(focused()->shell, "/usr/bin/fish");
+    EXPECT_EQ(focused()->shell(), "/usr/bin/fish");
     click("New Tab");
     ASSERT_TRUE(wait_for_shells());
-    EXPECT_EQ(focused()->shell, "/bin/sh");
+    EXPECT_EQ(focused()->shell(), "/bin/sh");
     EXPECT_EQ(page_count(), 4);
 
     auto upper = focused();
     click("Horiz");
     ASSERT_TRUE(wait_for_shells());
     ASSERT_EQ(selected_leaves().size(), 2u);
-    auto* paned = GTK_WIDGET(gtk_widget_get_ancestor(upper->container.get(), GTK_TYPE_PANED));
+    auto* paned = GTK_WIDGET(gtk_widget_get_ancestor(upper->container(), GTK_TYPE_PANED));
     ASSERT_NE(paned, nullptr);
     EXPECT_EQ(gtk_orientable_get_orientation(GTK_ORIENTABLE(paned)), GTK_ORIENTATION_VERTICAL);
     click("Vert");

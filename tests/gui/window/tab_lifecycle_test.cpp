@@ -45,7 +45,7 @@ TEST_F(TabLifecycleTest, FiftyTabsOpenedAndClosedLeaveNothingBehind) {
     EXPECT_EQ(tabs().all_panes().size(), 51u + 10u + 5u);
     std::vector<pid_t> closed_shells;
     for (const auto& pane : tabs().all_panes()) {
-        closed_shells.push_back(static_cast<pid_t>(pane->child_pid));
+        closed_shells.push_back(static_cast<pid_t>(pane->child_pid()));
     }
     closed_shells.erase(closed_shells.begin()); // the first tab stays open
     while (page_count() > 1) {
@@ -53,7 +53,7 @@ TEST_F(TabLifecycleTest, FiftyTabsOpenedAndClosedLeaveNothingBehind) {
         pump_for(5);
     }
     ASSERT_EQ(tabs().tabs().size(), 1u);
-    auto first_shell = tabs().all_panes()[0]->child_pid;
+    auto first_shell = tabs().all_panes()[0]->child_pid();
     EXPECT_TRUE(pump_until([&] { return open_descriptors() <= baseline; }, 20000))
         << open_descriptors() << " descriptors open, " << baseline << " before";
     EXPECT_EQ(kill(static_cast<pid_t>(first_shell), 0), 0);
@@ -71,7 +71,7 @@ TEST_F(TabLifecycleTest, ClosingTheWindowEndsEveryShellWithoutAQuestion) {
     ASSERT_TRUE(wait_for_child_program(busy));
     std::vector<pid_t> shells;
     for (const auto& pane : tabs().all_panes()) {
-        shells.push_back(static_cast<pid_t>(pane->child_pid));
+        shells.push_back(static_cast<pid_t>(pane->child_pid()));
     }
     busy.reset();
 

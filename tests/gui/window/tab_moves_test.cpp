@@ -47,7 +47,7 @@ TEST_F(TabMovesTest, ATabMovedToAnotherWindowKeepsItsPanesThere) {
 
     ui::MainWindow other = ui::build_main_window(application(), config_, catalogue_);
     gtk_window_present(GTK_WINDOW(other.window.get()));
-    ASSERT_TRUE(pump_until([&] { return other.tabs->all_panes()[0]->child_pid != 0; }));
+    ASSERT_TRUE(pump_until([&] { return other.tabs->all_panes()[0]->child_pid() != 0; }));
 
     adw_tab_view_transfer_page(tab_view(), page, other.tab_view.get(), 0);
     EXPECT_TRUE(tabs().tabs().empty());
@@ -57,7 +57,7 @@ TEST_F(TabMovesTest, ATabMovedToAnotherWindowKeepsItsPanesThere) {
 
     // The moved shells still run, and their exits act on the new window.
     for (const auto& pane : moved_panes) {
-        EXPECT_EQ(kill(static_cast<pid_t>(pane->child_pid), 0), 0);
+        EXPECT_EQ(kill(static_cast<pid_t>(pane->child_pid()), 0), 0);
     }
     vte_terminal_feed_child(moved_panes[1]->terminal(), "exit\n", -1);
     ASSERT_TRUE(pump_until([&] { return other.tabs->tabs()[0].tree->pane_count() == 1; }));

@@ -40,8 +40,8 @@ TEST_F(TabsAndPanesTest, NewTabsAreAppendedSelectedAndNavigableWithoutWrapping) 
     // Every tab has its own shell.
     auto panes = tabs().all_panes();
     ASSERT_EQ(panes.size(), 3u);
-    EXPECT_NE(panes[0]->child_pid, panes[1]->child_pid);
-    EXPECT_NE(panes[1]->child_pid, panes[2]->child_pid);
+    EXPECT_NE(panes[0]->child_pid(), panes[1]->child_pid());
+    EXPECT_NE(panes[1]->child_pid(), panes[2]->child_pid());
 }
 
 TEST_F(TabsAndPanesTest, SplitsNestRemoveWithCollapseAndCycleFocusInTreeOrder) {
@@ -54,8 +54,8 @@ TEST_F(TabsAndPanesTest, SplitsNestRemoveWithCollapseAndCycleFocusInTreeOrder) {
     GtkWidget* root = content_root(entry);
     ASSERT_TRUE(GTK_IS_PANED(root));
     EXPECT_EQ(gtk_orientable_get_orientation(GTK_ORIENTABLE(root)), GTK_ORIENTATION_VERTICAL);
-    EXPECT_EQ(gtk_paned_get_start_child(GTK_PANED(root)), top->container.get());
-    EXPECT_EQ(gtk_paned_get_end_child(GTK_PANED(root)), lower_left->container.get());
+    EXPECT_EQ(gtk_paned_get_start_child(GTK_PANED(root)), top->container());
+    EXPECT_EQ(gtk_paned_get_end_child(GTK_PANED(root)), lower_left->container());
 
     tabs().split_vertical(); // new pane to the right of the lower one
     ASSERT_TRUE(wait_for_shells());
@@ -63,8 +63,8 @@ TEST_F(TabsAndPanesTest, SplitsNestRemoveWithCollapseAndCycleFocusInTreeOrder) {
     GtkWidget* inner = gtk_paned_get_end_child(GTK_PANED(root));
     ASSERT_TRUE(GTK_IS_PANED(inner));
     EXPECT_EQ(gtk_orientable_get_orientation(GTK_ORIENTABLE(inner)), GTK_ORIENTATION_HORIZONTAL);
-    EXPECT_EQ(gtk_paned_get_start_child(GTK_PANED(inner)), lower_left->container.get());
-    EXPECT_EQ(gtk_paned_get_end_child(GTK_PANED(inner)), lower_right->container.get());
+    EXPECT_EQ(gtk_paned_get_start_child(GTK_PANED(inner)), lower_left->container());
+    EXPECT_EQ(gtk_paned_get_end_child(GTK_PANED(inner)), lower_right->container());
     EXPECT_EQ(selected_leaves(), (std::vector<terminal::PaneRef>{top, lower_left, lower_right}));
     EXPECT_EQ(tabs().all_panes().size(), 3u);
 
@@ -72,8 +72,8 @@ TEST_F(TabsAndPanesTest, SplitsNestRemoveWithCollapseAndCycleFocusInTreeOrder) {
     auto marked = [&] {
         std::vector<bool> result;
         for (const auto& pane : selected_leaves()) {
-            result.push_back(pane->focused && gtk_widget_has_css_class(pane->container.get(),
-                                                                       "ombrix-pane-focused"));
+            result.push_back(pane->focused() &&
+                             gtk_widget_has_css_class(pane->container(), "ombrix-pane-focused"));
         }
         return result;
     };
@@ -94,14 +94,14 @@ TEST_F(TabsAndPanesTest, SplitsNestRemoveWithCollapseAndCycleFocusInTreeOrder) {
     tabs().close_pane();
     EXPECT_EQ(focused(), top);
     root = content_root(entry);
-    EXPECT_EQ(gtk_paned_get_end_child(GTK_PANED(root)), lower_left->container.get());
+    EXPECT_EQ(gtk_paned_get_end_child(GTK_PANED(root)), lower_left->container());
     EXPECT_EQ(selected_leaves(), (std::vector<terminal::PaneRef>{top, lower_left}));
 
     // Closing the top pane collapses the root: the survivor becomes the tab's content.
     tabs().close_pane();
-    EXPECT_EQ(content_root(entry), lower_left->container.get());
+    EXPECT_EQ(content_root(entry), lower_left->container());
     EXPECT_EQ(focused(), lower_left);
-    EXPECT_TRUE(gtk_widget_has_css_class(lower_left->container.get(), "ombrix-pane-focused"));
+    EXPECT_TRUE(gtk_widget_has_css_class(lower_left->container(), "ombrix-pane-focused"));
     EXPECT_EQ(page_count(), 1);
 
     // The last pane's close closes the tab; the window stays, and a new tab can be opened.
@@ -125,7 +125,7 @@ TEST_F(TabsAndPanesTest, ShellExitRemovesItsPaneOrClosesTheTab) {
     ASSERT_TRUE(pump_until([&] { return selected_leaves().size() == 1; }));
     EXPECT_EQ(selected_leaves()[0], first);
     EXPECT_EQ(focused(), first);
-    EXPECT_TRUE(gtk_widget_has_css_class(first->container.get(), "ombrix-pane-focused"));
+    EXPECT_TRUE(gtk_widget_has_css_class(first->container(), "ombrix-pane-focused"));
     EXPECT_EQ(page_count(), 1);
 
     type(first, "exit\n");
@@ -144,11 +144,11 @@ TEST_F(TabsAndPanesTest, SplitStartsInTheDirectoryTheFocusedPaneReported) {
          ("cd '" + dir +
           "' && printf '\\033]7;file://%s%s\\007' \"$HOSTNAME\" \"$(pwd | sed 's/ /%20/g')\"\n")
              .c_str());
-    ASSERT_TRUE(pump_until([&] { return first->cwd == dir; })) << first->cwd;
+    ASSERT_TRUE(pump_until([&] { return first->cwd() == dir; })) << first->cwd();
     tabs().split_horizontal();
     ASSERT_TRUE(wait_for_shells());
-    EXPECT_EQ(focused()->cwd, dir);
-    std::string link = "/proc/" + std::to_string(focused()->child_pid) + "/cwd";
+    EXPECT_EQ(focused()->cwd(), dir);
+    std::string link = "/proc/" + std::to_string(focused()->child_pid()) + "/cwd";
     GCharPtr target(g_file_read_link(link.c_str(), nullptr));
     ASSERT_TRUE(target);
     EXPECT_EQ(std::string(target.get()), dir);
@@ -176,9 +176,9 @@ TEST_F(TabsAndPanesTest, KeyBindingsReachTheWindowThroughTheTerminal) {
     press("alt+Up");
     EXPECT_TRUE(pump_until([&] { return focused() != lower; }));
     press("ctrl+equal"); // Ctrl+= zooms in like Ctrl+plus
-    EXPECT_TRUE(pump_until([&] { return focused()->backend.font_scale() > 1.05; }));
+    EXPECT_TRUE(pump_until([&] { return focused()->backend().font_scale() > 1.05; }));
     press("ctrl+0");
-    EXPECT_TRUE(pump_until([&] { return focused()->backend.font_scale() == 1.0; }));
+    EXPECT_TRUE(pump_until([&] { return focused()->backend().font_scale() == 1.0; }));
     press("ctrl+Page_Up");
     EXPECT_TRUE(pump_until([&] {
         return adw_tab_view_get_page_position(tab_view(),
@@ -209,7 +209,7 @@ TEST_F(TabsAndPanesTest, SwitchingBackToATabGivesTheKeyboardToItsMarkedPane) {
     adw_tab_view_set_selected_page(tab_view(), split_tab);
     pump_for(200);
     EXPECT_EQ(focused(), marked);
-    EXPECT_TRUE(gtk_widget_has_focus(marked->backend.widget()));
+    EXPECT_TRUE(gtk_widget_has_focus(marked->backend().widget()));
 }
 
 } // namespace

@@ -42,7 +42,7 @@ protected:
     bool wait_for_shells() {
         return pump_until([&] {
             for (const auto& pane : tabs().all_panes()) {
-                if (pane->child_pid == 0) {
+                if (pane->child_pid() == 0) {
                     return false;
                 }
             }
@@ -78,7 +78,7 @@ protected:
     // Waits until the pane's shell runs `sleep` (login shells also start short-lived
     // children of their own while reading their profile, which must not be mistaken for it).
     bool wait_for_child_program(const terminal::PaneRef& pane) {
-        return pump_until([&] { return runs_sleep(pane->child_pid); });
+        return pump_until([&] { return runs_sleep(pane->child_pid()); });
     }
 
     static bool runs_sleep(std::uint32_t shell_pid) {

@@ -105,8 +105,8 @@ TEST_F(WindowStructureTest, BuildsTheWidgetTreeWithItsClassesAndSettings) {
     EXPECT_EQ(page_count(), 1);
     ASSERT_EQ(tabs().all_panes().size(), 1u);
     auto pane = tabs().all_panes()[0];
-    EXPECT_TRUE(pane->focused);
-    EXPECT_TRUE(gtk_widget_has_css_class(pane->container.get(), "ombrix-pane-focused"));
+    EXPECT_TRUE(pane->focused());
+    EXPECT_TRUE(gtk_widget_has_css_class(pane->container(), "ombrix-pane-focused"));
 }
 
 TEST_F(WindowStructureTest, SidebarToggleSwitchesIconAndVisibility) {
@@ -169,14 +169,14 @@ TEST_F(WindowStructureTest, ShellSetTitlesReachTheTabOnlyFromItsFirstPane) {
     auto second = focused();
     ASSERT_NE(second, first);
     type(second, "printf '\\033]0;%s\\007' second-title\n");
-    ASSERT_TRUE(pump_until([&] { return second->title == "second-title"; }));
+    ASSERT_TRUE(pump_until([&] { return second->title() == "second-title"; }));
     pump_for(100);
     EXPECT_STREQ(adw_tab_page_get_title(page), "first-title");
 
     // An empty title changes nothing.
     type(first, "printf '\\033]0;\\007'\n");
     pump_for(300);
-    EXPECT_EQ(first->title, "first-title");
+    EXPECT_EQ(first->title(), "first-title");
     EXPECT_STREQ(adw_tab_page_get_title(page), "first-title");
 }
 

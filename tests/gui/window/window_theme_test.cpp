@@ -32,7 +32,7 @@ TEST_F(WindowThemeTest, ApplyingAnotherThemeRecoloursEveryTerminalAndTheChrome) 
         EXPECT_NEAR(background.green, 0x2a / 255.0, 1e-6);
         EXPECT_NEAR(background.blue, 0x36 / 255.0, 1e-6);
         EXPECT_NEAR(background.alpha, 0.85, 1e-6);
-        EXPECT_DOUBLE_EQ(pane->backend.opacity(), 0.85);
+        EXPECT_DOUBLE_EQ(pane->backend().opacity(), 0.85);
     }
     config_->appearance.opacity = 1.0;
     ui::apply_window_theme(*window_.context);
@@ -55,7 +55,7 @@ TEST_F(WindowThemeTest, ConfigChangesReachEveryTerminalAndKeepTheZoom) {
     ASSERT_TRUE(wait_for_shells());
     auto zoomed = focused();
     for (int i = 0; i < 5; ++i) {
-        zoomed->backend.zoom_in();
+        zoomed->backend().zoom_in();
     }
     config_->appearance.font_size = 14.0;
     config_->appearance.cursor_shape = "underline";

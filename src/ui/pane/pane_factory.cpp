@@ -1,0 +1,16 @@
+#include "ui/pane/pane_factory.hpp"
+
+#include "ui/pane/context_menu.hpp"
+
+namespace ombrix::ui {
+
+terminal::PaneRef create_pane(const config::Config& config, const theme::Theme& theme,
+                              const std::optional<std::string>& shell_override,
+                              const std::optional<std::string>& directory_override) {
+    terminal::PaneRef pane =
+        terminal::create_terminal_pane(config, theme, shell_override, directory_override);
+    attach_context_menu(pane, config.shortcuts);
+    return pane;
+}
+
+} // namespace ombrix::ui

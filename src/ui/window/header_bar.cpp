@@ -1,0 +1,132 @@
+#include "ui/window/header_bar.hpp"
+
+#include "config/storage.hpp"
+#include "ui/adw_compat.hpp"
+#include "ui/window/action_table.hpp"
+#include "util/signal.hpp"
+
+namespace ombrix::ui {
+namespace {
+
+GtkWidget* header_button(const char* icon, const char* tooltip) {
+    GtkWidget* button = gtk_button_new_from_icon_name(icon);
+    gtk_widget_set_tooltip_text(button, tooltip);
+    gtk_widget_set_size_request(button, 32, 32);
+    gtk_widget_set_valign(button, GTK_ALIGN_CENTER);
+    gtk_widget_add_css_class(button, "flat");
+    return button;
+}
+
+GtkWidget* action_button(const ShortcutMap& shortcuts, WindowAction action) {
+    return header_button(action_info(action).icon_name, action_tooltip(shortcuts, action).c_str());
+}
+
+const char* toggle_icon(bool active) {
+    return active ? "pan-start-symbolic" : "pan-end-symbolic";
+}
+
+GtkToggleButton* build_sidebar_toggle(const ShortcutMap& shortcuts) {
+    GtkWidget* toggle = gtk_toggle_button_new();
+    gtk_button_set_icon_name(GTK_BUTTON(toggle), toggle_icon(false));
+    gtk_widget_set_tooltip_text(toggle,
+                                action_tooltip(shortcuts, WindowAction::toggle_sidebar).c_str());
+    gtk_widget_set_size_request(toggle, 32, 32);
+    gtk_widget_set_valign(toggle, GTK_ALIGN_CENTER);
+    gtk_widget_add_css_class(toggle, "flat");
+    gtk_widget_add_css_class(toggle, "ombrix-sidebar-toggle");
+    return GTK_TOGGLE_BUTTON(toggle);
+}
+
+// Header buttons give the keyboard straight back: a click must not leave the focus on the
+// button, where typed text is lost and Space presses the button again.
+void return_focus_after_click(GtkWidget* button, const std::shared_ptr<TabManager>& tabs) {
+    gtk_widget_set_focus_on_click(button, FALSE);
+    connect<void(GtkButton*)>(
+        button, "clicked", [tabs = std::weak_ptr<TabManager>(tabs)](GtkButton*) {
+            auto manager = tabs.lock();
+            if (terminal::PaneRef pane = manager ? manager->focused_pane() : nullptr) {
+                pane->grab_focus();
+            }
+        });
+}
+
+} // namespace
+
+HeaderBar build_header_bar(AdwTabBar* tab_bar, const ShortcutMap& shortcuts) {
+    HeaderBar parts;
+    parts.header = adw_header_bar_new();
+    gtk_widget_add_css_class(parts.header, "ombrix-header");
+    gtk_widget_remove_css_class(parts.header, "default-decoration");
+    gtk_widget_set_size_request(parts.header, -1, 32);
+
+    parts.sidebar_toggle = build_sidebar_toggle(shortcuts);
+    parts.new_tab = action_button(shortcuts, WindowAction::new_tab);
+    gtk_widget_add_css_class(parts.new_tab, "ombrix-new-tab-btn");
+    parts.find = action_button(shortcuts, WindowAction::search);
+    parts.preferences = header_button("emblem-system-symbolic", "Preferences");
+
+    GtkWidget* start = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+    gtk_widget_add_css_class(start, "ombrix-header-left");
+    gtk_widget_set_valign(start, GTK_ALIGN_CENTER);
+    gtk_box_append(GTK_BOX(start), GTK_WIDGET(parts.sidebar_toggle));
+    gtk_box_append(GTK_BOX(start), parts.new_tab);
+    adw_header_bar_pack_start(ADW_HEADER_BAR(parts.header), start);
+
+    GtkWidget* bar = GTK_WIDGET(tab_bar);
+    gtk_widget_add_css_class(bar, "ombrix-tabbar");
+    gtk_widget_set_hexpand(bar, TRUE);
+    gtk_widget_set_size_request(bar, -1, 32);
+    gtk_widget_set_valign(bar, GTK_ALIGN_CENTER);
+    adw_header_bar_set_title_widget(ADW_HEADER_BAR(parts.header), bar);
+
+    GtkWidget* end = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 2);
+    gtk_widget_add_css_class(end, "ombrix-header-right");
+    gtk_widget_set_valign(end, GTK_ALIGN_CENTER);
+    gtk_box_append(GTK_BOX(end), parts.find);
+    gtk_box_append(GTK_BOX(end), parts.preferences);
+    adw_header_bar_pack_end(ADW_HEADER_BAR(parts.header), end);
+    return parts;
+}
+
+void connect_header_actions(const HeaderBar& header, const WindowContextRef& context) {
+    // The buttons live inside the window; the split view and the panels are held weakly so the
+    // buttons do not keep them alive.
+    connect<void(GtkToggleButton*)>(
+        header.sidebar_toggle, "toggled",
+        [weak_split = context->split_view, config = context->config](GtkToggleButton* button) {
+            bool active = gtk_toggle_button_get_active(button);
+            gtk_button_set_icon_name(GTK_BUTTON(button), toggle_icon(active));
+            if (auto split = weak_split.get()) {
+                compat::split_view_set_show_sidebar(split.get(), active);
+            }
+            // The next window starts the way this one was left; a failed save is not shown.
+            if (config->window.sidebar_visible != active) {
+                config->window.sidebar_visible = active;
+                (void)config::save_config(*config);
+            }
+        });
+    connect<void(GtkButton*)>(header.new_tab, "clicked",
+                              [tabs = context->tabs](GtkButton*) { tabs->new_tab(std::nullopt); });
+    connect<void(GtkButton*)>(header.find, "clicked",
+                              [search = std::weak_ptr<SearchBar>(context->search_bar)](GtkButton*) {
+                                  if (auto bar = search.lock()) {
+                                      bar->toggle_search();
+                                  }
+                              });
+    // The preferences button opens nothing yet; it only hands the keyboard back.
+    return_focus_after_click(GTK_WIDGET(header.sidebar_toggle), context->tabs);
+    return_focus_after_click(header.new_tab, context->tabs);
+    return_focus_after_click(header.preferences, context->tabs);
+    // Find hands the keyboard to its entry, or back to the terminal when it closes.
+    gtk_widget_set_focus_on_click(header.find, FALSE);
+}
+
+void set_sidebar_visible(GtkWidget* split_view, GtkToggleButton* toggle, bool visible) {
+    if (static_cast<bool>(gtk_toggle_button_get_active(toggle)) != visible) {
+        gtk_toggle_button_set_active(toggle, visible);
+        gtk_button_set_icon_name(GTK_BUTTON(toggle), toggle_icon(visible));
+    }
+    compat::split_view_set_show_sidebar(split_view, visible);
+}
+
+} // namespace ombrix::ui

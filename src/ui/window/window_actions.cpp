@@ -1,0 +1,105 @@
+#include "ui/window/window_actions.hpp"
+
+#include "ui/adw_compat.hpp"
+#include "ui/window/header_bar.hpp"
+#include "ui/window/shortcut_keys.hpp"
+#include "util/signal.hpp"
+
+namespace ombrix::ui {
+namespace {
+
+void toggle_sidebar(const WindowContext& context) {
+    auto split = context.split_view.get();
+    auto toggle = context.sidebar_toggle.get();
+    if (split && toggle) {
+        set_sidebar_visible(split.get(), GTK_TOGGLE_BUTTON(toggle.get()),
+                            !compat::split_view_get_show_sidebar(split.get()));
+    }
+}
+
+} // namespace
+
+void run_window_action(WindowAction action, const WindowContext& context) {
+    TabManager& tabs = *context.tabs;
+    auto on_pane = [&](void (terminal::VteBackend::*operation)()) {
+        if (terminal::PaneRef pane = tabs.focused_pane()) {
+            (pane->backend().*operation)();
+        }
+    };
+    switch (action) {
+    case WindowAction::new_tab:
+        tabs.new_tab(std::nullopt);
+        break;
+    case WindowAction::close_tab:
+        tabs.close_tab();
+        tabs.notify_sessions_changed();
+        break;
+    case WindowAction::next_tab:
+        tabs.next_tab();
+        break;
+    case WindowAction::prev_tab:
+        tabs.prev_tab();
+        break;
+    case WindowAction::split_horizontal:
+        tabs.split_horizontal();
+        break;
+    case WindowAction::split_vertical:
+        tabs.split_vertical();
+        break;
+    case WindowAction::close_pane:
+        tabs.close_pane();
+        tabs.notify_sessions_changed();
+        break;
+    case WindowAction::focus_next_pane:
+        tabs.focus_next_pane();
+        break;
+    case WindowAction::focus_prev_pane:
+        tabs.focus_prev_pane();
+        break;
+    case WindowAction::toggle_sidebar:
+        toggle_sidebar(context);
+        break;
+    case WindowAction::search:
+        if (context.search_bar) {
+            context.search_bar->toggle_search();
+        }
+        break;
+    case WindowAction::copy:
+        on_pane(&terminal::VteBackend::copy);
+        break;
+    case WindowAction::paste:
+        on_pane(&terminal::VteBackend::paste);
+        break;
+    case WindowAction::select_all:
+        on_pane(&terminal::VteBackend::select_all);
+        break;
+    case WindowAction::zoom_in:
+        on_pane(&terminal::VteBackend::zoom_in);
+        break;
+    case WindowAction::zoom_out:
+        on_pane(&terminal::VteBackend::zoom_out);
+        break;
+    case WindowAction::zoom_reset:
+        on_pane(&terminal::VteBackend::zoom_reset);
+        break;
+    }
+}
+
+void install_key_controller(GtkWindow* window, const WindowContextRef& context) {
+    GtkEventController* keys = gtk_event_controller_key_new();
+    gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
+    connect<gboolean(GtkEventControllerKey*, guint, guint, GdkModifierType)>(
+        keys, "key-pressed",
+        [context](GtkEventControllerKey* controller, guint keyval, guint keycode,
+                  GdkModifierType state) -> gboolean {
+            auto action = match_key_event(context->shortcuts, controller, keyval, keycode, state);
+            if (!action) {
+                return FALSE;
+            }
+            run_window_action(*action, *context);
+            return TRUE;
+        });
+    gtk_widget_add_controller(GTK_WIDGET(window), keys);
+}
+
+} // namespace ombrix::ui
