@@ -5,17 +5,55 @@
 namespace ombrix::test {
 namespace {
 
+// The close question is a window of its own on older libadwaita and a dialog inside the
+// window that asked on newer ones; these read it the same way on both.
+#if ADW_CHECK_VERSION(1, 5, 0)
+#define QUESTION(getter, widget, ...)                                                              \
+    adw_alert_dialog_##getter(ADW_ALERT_DIALOG(widget) __VA_OPT__(, ) __VA_ARGS__)
+#else
+#define QUESTION(getter, widget, ...)                                                              \
+    adw_message_dialog_##getter(ADW_MESSAGE_DIALOG(widget) __VA_OPT__(, ) __VA_ARGS__)
+#endif
+
 // The close question currently shown, if any.
 GtkWidget* open_question() {
     GListModel* toplevels = gtk_window_get_toplevels();
     for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
         auto* window = static_cast<GtkWidget*>(g_list_model_get_item(toplevels, i));
         g_object_unref(window);
+#if ADW_CHECK_VERSION(1, 5, 0)
+        if (ADW_IS_APPLICATION_WINDOW(window)) {
+            AdwDialog* dialog =
+                adw_application_window_get_visible_dialog(ADW_APPLICATION_WINDOW(window));
+            if (dialog != nullptr && ADW_IS_ALERT_DIALOG(dialog)) {
+                return GTK_WIDGET(dialog);
+            }
+        }
+#else
         if (ADW_IS_MESSAGE_DIALOG(window) && gtk_widget_get_visible(window)) {
             return window;
         }
+#endif
     }
     return nullptr;
+}
+
+// The window the question belongs to.
+GtkWindow* question_parent(GtkWidget* question) {
+#if ADW_CHECK_VERSION(1, 5, 0)
+    return GTK_WINDOW(gtk_widget_get_root(question));
+#else
+    return gtk_window_get_transient_for(GTK_WINDOW(question));
+#endif
+}
+
+// Dismisses the question the way the window manager's close button or Escape does.
+void dismiss_question(GtkWidget* question) {
+#if ADW_CHECK_VERSION(1, 5, 0)
+    adw_dialog_close(ADW_DIALOG(question));
+#else
+    gtk_window_close(GTK_WINDOW(question));
+#endif
 }
 
 // Waits for the close question to appear; null if it does not.
@@ -47,18 +85,16 @@ TEST_F(CloseQuestionTest, AsksWhenAnyPaneRunsAProgramAndCancelKeepsEverything) {
     tabs().close_tab();
     GtkWidget* question = wait_for_question();
     ASSERT_NE(question, nullptr);
-    auto* dialog = ADW_MESSAGE_DIALOG(question);
-    EXPECT_STREQ(adw_message_dialog_get_heading(dialog), "Close Terminal?");
-    EXPECT_STREQ(adw_message_dialog_get_body(dialog),
+    EXPECT_STREQ(QUESTION(get_heading, question), "Close Terminal?");
+    EXPECT_STREQ(QUESTION(get_body, question),
                  "A process is still running. Closing this tab will terminate it.");
-    EXPECT_TRUE(adw_message_dialog_has_response(dialog, "cancel"));
-    EXPECT_STREQ(adw_message_dialog_get_response_label(dialog, "cancel"), "Cancel");
-    EXPECT_STREQ(adw_message_dialog_get_response_label(dialog, "close"), "Close");
-    EXPECT_EQ(adw_message_dialog_get_response_appearance(dialog, "close"),
-              ADW_RESPONSE_DESTRUCTIVE);
-    EXPECT_STREQ(adw_message_dialog_get_default_response(dialog), "cancel");
-    EXPECT_STREQ(adw_message_dialog_get_close_response(dialog), "cancel");
-    EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(question)), window());
+    EXPECT_TRUE(QUESTION(has_response, question, "cancel"));
+    EXPECT_STREQ(QUESTION(get_response_label, question, "cancel"), "Cancel");
+    EXPECT_STREQ(QUESTION(get_response_label, question, "close"), "Close");
+    EXPECT_EQ(QUESTION(get_response_appearance, question, "close"), ADW_RESPONSE_DESTRUCTIVE);
+    EXPECT_STREQ(QUESTION(get_default_response, question), "cancel");
+    EXPECT_STREQ(QUESTION(get_close_response, question), "cancel");
+    EXPECT_EQ(question_parent(question), window());
 
     ui::compat::respond_to_alert(question, "cancel");
     ASSERT_TRUE(pump_until([] { return open_question() == nullptr; }));
@@ -100,7 +136,7 @@ TEST_F(CloseQuestionTest, EscapeOrDismissalCancelsAndPaneClosesAreNotGuarded) {
     GtkWidget* question = wait_for_question();
     ASSERT_NE(question, nullptr);
     // Dismissing the dialog answers with the close response, "cancel".
-    gtk_window_close(GTK_WINDOW(question));
+    dismiss_question(question);
     ASSERT_TRUE(pump_until([] { return open_question() == nullptr; }));
     EXPECT_EQ(page_count(), 1);
 }
