@@ -1,5 +1,8 @@
 #pragma once
 
+#include "gui_fixture.hpp"
+
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <vector>
 
@@ -11,13 +14,23 @@ struct Pixel {
     bool operator==(const Pixel&) const = default;
 };
 
+// The widget as it is drawn; waits (a slow build may not have drawn it yet) until it draws
+// anything at all.
 inline Pixel pixel_of(GtkWidget* widget, int x, int y) {
     GdkPaintable* paintable = gtk_widget_paintable_new(widget);
-    int width = gtk_widget_get_width(widget);
-    int height = gtk_widget_get_height(widget);
-    GtkSnapshot* snapshot = gtk_snapshot_new();
-    gdk_paintable_snapshot(paintable, snapshot, width, height);
-    GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+    GskRenderNode* node = nullptr;
+    pump_until([&] {
+        GtkSnapshot* snapshot = gtk_snapshot_new();
+        gdk_paintable_snapshot(paintable, snapshot, gtk_widget_get_width(widget),
+                               gtk_widget_get_height(widget));
+        node = gtk_snapshot_free_to_node(snapshot);
+        return node != nullptr;
+    });
+    if (node == nullptr) {
+        g_object_unref(paintable);
+        ADD_FAILURE() << "the widget draws nothing";
+        return Pixel{-1, -1, -1};
+    }
     GskRenderer* renderer = gtk_native_get_renderer(gtk_widget_get_native(widget));
     GdkTexture* texture = gsk_renderer_render_texture(renderer, node, nullptr);
     int tex_width = gdk_texture_get_width(texture);

@@ -24,13 +24,16 @@ protected:
         return text ? text.get() : "";
     }
 
-    // Prints the lines and waits until the terminal shows the last one.
+    // Prints the lines and waits until the terminal shows the last one (the command line
+    // must name it only once).
     void print(const terminal::PaneRef& pane, const std::string& lines, const char* last) {
         pump_for(200); // the shell has started reading
         type(pane, ("printf '" + lines + "'\n").c_str());
         ASSERT_TRUE(pump_until([&] {
+            // Once in the echoed command line, once printed.
             std::string text = terminal_text(pane->terminal());
-            return text.find(std::string("\n") + last) != std::string::npos;
+            auto first = text.find(last);
+            return first != std::string::npos && text.find(last, first + 1) != std::string::npos;
         })) << terminal_text(pane->terminal());
     }
 };
