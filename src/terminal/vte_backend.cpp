@@ -202,21 +202,44 @@ void VteBackend::zoom_reset() {
     set_font_scale(zoom_reset_factor);
 }
 
+// VTE 0.78 moved the title and the directory report into terminal properties and deprecated
+// the old getters; both give the same texts.
 std::optional<std::string> VteBackend::window_title() const {
+#if VTE_CHECK_VERSION(0, 78, 0)
+    std::size_t size = 0;
+    const char* title =
+        vte_terminal_get_termprop_string_by_id(terminal_.get(), VTE_PROPERTY_ID_XTERM_TITLE, &size);
+    if (title == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(title, size);
+#else
     const char* title = vte_terminal_get_window_title(terminal_.get());
     if (title == nullptr) {
         return std::nullopt;
     }
     return std::string(title);
+#endif
 }
 
 std::optional<std::string> VteBackend::current_directory() const {
+#if VTE_CHECK_VERSION(0, 78, 0)
+    std::unique_ptr<GUri, decltype(&g_uri_unref)> reported(
+        vte_terminal_ref_termprop_uri_by_id(terminal_.get(), VTE_PROPERTY_ID_CURRENT_DIRECTORY_URI),
+        &g_uri_unref);
+    if (!reported) {
+        return std::nullopt;
+    }
+    const GCharPtr uri(g_uri_to_string(reported.get()));
+    return directory_from_uri(uri.get());
+#else
     const char* uri = vte_terminal_get_current_directory_uri(terminal_.get());
     if (uri == nullptr) {
         return std::nullopt;
     }
     // Shells report "file://HOST/percent-encoded/path"; the pane needs the local path.
     return directory_from_uri(uri);
+#endif
 }
 
 } // namespace ombrix::terminal

@@ -291,9 +291,18 @@ TEST_P(RealShellTest, CwdFollowsTheShellIntoADirectoryWithASpace) {
         << "cwd: " << pane->cwd() << "\n"
         << terminal_text(pane->terminal());
     // What the shell reported: a host name and an escaped space.
+#if VTE_CHECK_VERSION(0, 78, 0)
+    std::unique_ptr<GUri, decltype(&g_uri_unref)> uri(
+        vte_terminal_ref_termprop_uri_by_id(pane->terminal(),
+                                            VTE_PROPERTY_ID_CURRENT_DIRECTORY_URI),
+        &g_uri_unref);
+    ASSERT_NE(uri, nullptr);
+    const std::string reported = GCharPtr(g_uri_to_string(uri.get())).get();
+#else
     const char* uri = vte_terminal_get_current_directory_uri(pane->terminal());
     ASSERT_NE(uri, nullptr);
     const std::string reported = uri;
+#endif
     EXPECT_EQ(reported.rfind("file://", 0), 0u) << reported;
     EXPECT_NE(reported.substr(7, 1), "/") << reported;
     EXPECT_NE(reported.find("/a%20b"), std::string::npos) << reported;
