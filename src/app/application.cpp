@@ -10,6 +10,7 @@
 
 #include <adwaita.h>
 #include <memory>
+#include <utility>
 
 namespace ombrix::app {
 
@@ -25,15 +26,20 @@ int run(int argc, char** argv) {
     auto config = std::make_shared<config::Config>(config::load_config());
     auto catalogue = std::make_shared<theme::ThemeCatalogue>(theme::ThemeCatalogue::load());
 
+    // The command line's command and directory for the window that its activation opens; taken
+    // (and so cleared) by that activation, so other activations open ordinary windows.
+    auto next_launch = std::make_shared<terminal::LaunchOptions>();
     connect<void(GApplication*)>(
-        application.get(), "activate", [config, catalogue](GApplication* app) {
-            ui::MainWindow window = ui::build_main_window(ADW_APPLICATION(app), config, catalogue);
+        application.get(), "activate", [config, catalogue, next_launch](GApplication* app) {
+            terminal::LaunchOptions launch = std::exchange(*next_launch, {});
+            ui::MainWindow window =
+                ui::build_main_window(ADW_APPLICATION(app), config, catalogue, launch);
             gtk_window_present(GTK_WINDOW(window.window.get()));
         });
     connect<int(GApplication*, GApplicationCommandLine*)>(
         application.get(), "command-line",
-        [config](GApplication* app, GApplicationCommandLine* command_line) {
-            return handle_command_line(app, command_line, config);
+        [config, next_launch](GApplication* app, GApplicationCommandLine* command_line) {
+            return handle_command_line(app, command_line, config, *next_launch);
         });
 
     int status = g_application_run(G_APPLICATION(application.get()), argc, argv);

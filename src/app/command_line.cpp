@@ -18,10 +18,42 @@ std::vector<std::string> arguments_of(GApplicationCommandLine* command_line) {
     return args;
 }
 
+// The launching process's current directory, not this instance's. Its PATH is known only when
+// the application is asked to send environments; this instance's own PATH stands in otherwise.
+terminal::ShellSearch search_of(GApplicationCommandLine* command_line) {
+    terminal::ShellSearch search = terminal::ShellSearch::from_environment();
+    if (const char* path = g_application_command_line_getenv(command_line, "PATH")) {
+        search.path_variable = path;
+    }
+    const char* cwd = g_application_command_line_get_cwd(command_line);
+    search.current_directory = cwd != nullptr ? cwd : "";
+    return search;
+}
+
+// The launch's command, or none (with a message for the launching process) when it cannot
+// run; the configured shell then runs.
+std::optional<terminal::CommandChoice> launch_command(GApplicationCommandLine* command_line,
+                                                      const Options& options,
+                                                      const terminal::ShellSearch& search) {
+    auto argv = command_argv(options);
+    if (argv && !*argv) {
+        return std::nullopt;
+    }
+    std::expected<terminal::CommandChoice, std::string> choice =
+        argv ? terminal::resolve_command(**argv, search, terminal::login_shell_names())
+             : std::unexpected(argv.error());
+    if (!choice) {
+        g_application_command_line_printerr(command_line, "%s; starting the configured shell\n",
+                                            choice.error().c_str());
+        return std::nullopt;
+    }
+    return *choice;
+}
+
 } // namespace
 
 int handle_command_line(GApplication* application, GApplicationCommandLine* command_line,
-                        const config::ConfigHandle& config) {
+                        const config::ConfigHandle& config, terminal::LaunchOptions& next_launch) {
     const Options options = parse_options(arguments_of(command_line));
     if (options.request == OptionRequest::help) {
         g_application_command_line_print(command_line, "%s", help_text().c_str());
@@ -37,6 +69,13 @@ int handle_command_line(GApplication* application, GApplicationCommandLine* comm
             g_utf8_make_valid(options.theme->data(), static_cast<gssize>(options.theme->size())));
         config->appearance.theme = valid.get();
     }
+    const terminal::ShellSearch search = search_of(command_line);
+    terminal::LaunchOptions launch;
+    launch.command = launch_command(command_line, options, search);
+    if (options.directory && !options.directory->empty()) {
+        launch.directory = terminal::absolute_path(*options.directory, search.current_directory);
+    }
+    next_launch = std::move(launch);
     g_application_activate(application);
     return 0;
 }

@@ -49,7 +49,8 @@ void launch_shell(const PaneRef& pane, ChildExitedHandler on_child_exited) {
     argv_strings.reserve(pane->args_.size() + 1);
     argv_strings.push_back(pane->shell_);
     argv_strings.insert(argv_strings.end(), pane->args_.begin(), pane->args_.end());
-    std::vector<std::string> env_strings = build_environment(pane->shell_);
+    std::vector<std::string> env_strings = build_environment(
+        pane->login_shell_ ? std::optional<std::string>(pane->shell_) : std::nullopt);
 
     std::weak_ptr<TerminalPane> weak = pane;
     pane->terminal_connections_.push_back(connect_scoped<void(VteTerminal*, int)>(

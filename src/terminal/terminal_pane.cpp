@@ -81,7 +81,8 @@ void TerminalPane::connect_tracking() {
 
 PaneRef create_terminal_pane(const config::Config& config, const theme::Theme& theme,
                              const std::optional<std::string>& shell_override,
-                             const std::optional<std::string>& directory_override) {
+                             const std::optional<std::string>& directory_override,
+                             const std::optional<CommandChoice>& command) {
     const std::uint64_t id = next_pane_id();
 
     auto terminal = ref_sink(VTE_TERMINAL(vte_terminal_new()));
@@ -94,7 +95,8 @@ PaneRef create_terminal_pane(const config::Config& config, const theme::Theme& t
     backend.set_scrollback_lines(config.terminal.scrollback_lines);
     backend.set_audible_bell(config.terminal.audible_bell);
 
-    ShellChoice choice = resolve_shell(shell_override, config.general.shell);
+    ShellChoice choice =
+        command ? command->program : resolve_shell(shell_override, config.general.shell);
     // The override (a split's directory) may name a directory that has gone since; the choice
     // falls back to the configured or home directory then.
     std::string working_directory =
@@ -109,6 +111,7 @@ PaneRef create_terminal_pane(const config::Config& config, const theme::Theme& t
 
     PaneRef pane(new TerminalPane(std::move(backend), std::move(container), id, std::move(choice),
                                   std::move(working_directory)));
+    pane->login_shell_ = !command || command->login_shell;
     pane->connect_tracking();
     return pane;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/config.hpp"
+#include "terminal/command.hpp"
 #include "terminal/shell.hpp"
 #include "terminal/vte_backend.hpp"
 #include "theme/theme.hpp"
@@ -39,6 +40,9 @@ public:
     const std::string& shell() const { return shell_; }
     const std::string& shell_name() const { return shell_name_; }
     const std::vector<std::string>& args() const { return args_; }
+    // Whether the program is a login shell rather than a launch's command; a login shell's
+    // path goes into the child's SHELL.
+    bool login_shell() const { return login_shell_; }
     // The shell's last non-empty title; the shell name until it sets one.
     const std::string& title() const { return title_; }
     // The shell's working directory as last reported; the start directory until then.
@@ -68,7 +72,8 @@ private:
 
     friend PaneRef create_terminal_pane(const config::Config& config, const theme::Theme& theme,
                                         const std::optional<std::string>& shell_override,
-                                        const std::optional<std::string>& directory_override);
+                                        const std::optional<std::string>& directory_override,
+                                        const std::optional<CommandChoice>& command);
     friend void launch_shell(const PaneRef& pane, ChildExitedHandler on_child_exited);
 
     VteBackend backend_;
@@ -77,6 +82,7 @@ private:
     std::string shell_;
     std::string shell_name_;
     std::vector<std::string> args_;
+    bool login_shell_ = true;
     std::string title_;
     std::string cwd_;
     std::uint32_t child_pid_ = 0;
@@ -91,11 +97,13 @@ private:
 std::uint64_t next_pane_id();
 
 // Builds and configures a terminal from the configuration and theme, settles shell and
-// working directory, wires title/directory tracking. Does not start the shell (see
-// launch_shell in shell_launch.hpp) and adds no window parts (see ui/pane/pane_factory).
+// working directory, wires title/directory tracking. A launch's command replaces the shell.
+// Does not start the shell (see launch_shell in shell_launch.hpp) and adds no window parts
+// (see ui/pane/pane_factory).
 PaneRef create_terminal_pane(const config::Config& config, const theme::Theme& theme,
                              const std::optional<std::string>& shell_override,
-                             const std::optional<std::string>& directory_override);
+                             const std::optional<std::string>& directory_override,
+                             const std::optional<CommandChoice>& command = std::nullopt);
 
 // Re-applies font, cursor, scrollback and bell from the configuration (zoom is kept).
 void apply_terminal_settings(TerminalPane& pane, const config::Config& config);

@@ -6,9 +6,10 @@ namespace ombrix::ui {
 
 terminal::PaneRef create_pane(const config::Config& config, const theme::Theme& theme,
                               const std::optional<std::string>& shell_override,
-                              const std::optional<std::string>& directory_override) {
+                              const std::optional<std::string>& directory_override,
+                              const std::optional<terminal::CommandChoice>& command) {
     terminal::PaneRef pane =
-        terminal::create_terminal_pane(config, theme, shell_override, directory_override);
+        terminal::create_terminal_pane(config, theme, shell_override, directory_override, command);
     attach_context_menu(pane, config.shortcuts);
     return pane;
 }

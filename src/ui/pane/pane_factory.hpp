@@ -14,6 +14,7 @@ namespace ombrix::ui {
 // (terminal::launch_shell).
 terminal::PaneRef create_pane(const config::Config& config, const theme::Theme& theme,
                               const std::optional<std::string>& shell_override,
-                              const std::optional<std::string>& directory_override);
+                              const std::optional<std::string>& directory_override,
+                              const std::optional<terminal::CommandChoice>& command = std::nullopt);
 
 } // namespace ombrix::ui

@@ -125,13 +125,15 @@ const TabEntry* TabManager::find(AdwTabPage* page) const {
     return it == tabs_.end() ? nullptr : &*it;
 }
 
-void TabManager::new_tab(const std::optional<std::string>& shell_override) {
+void TabManager::new_tab(const std::optional<std::string>& shell_override,
+                         const terminal::LaunchOptions& launch) {
     auto view = tab_view();
     if (!view) {
         return;
     }
     theme::Theme theme = catalogue_->get(config_->appearance.theme);
-    terminal::PaneRef pane = create_pane(*config_, theme, shell_override, std::nullopt);
+    terminal::PaneRef pane =
+        create_pane(*config_, theme, shell_override, launch.directory, launch.command);
     PaneTreeRef tree = PaneTree::create(pane);
 
     AdwTabPage* page = adw_tab_view_append(view.get(), tree->content());

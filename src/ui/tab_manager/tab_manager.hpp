@@ -1,11 +1,12 @@
 #pragma once
 
 #include "config/config.hpp"
+#include "terminal/launch_options.hpp"
 #include "terminal/shell_launch.hpp"
 #include "terminal/terminal_pane.hpp"
 #include "theme/catalogue.hpp"
-#include "util/gobject_ptr.hpp"
 #include "ui/pane/pane_tree.hpp"
+#include "util/gobject_ptr.hpp"
 
 #include <adwaita.h>
 #include <functional>
@@ -43,7 +44,8 @@ public:
     const theme::CatalogueHandle& catalogue() const { return catalogue_; }
 
     // Opens a tab with a new terminal and selects it.
-    void new_tab(const std::optional<std::string>& shell_override);
+    void new_tab(const std::optional<std::string>& shell_override,
+                 const terminal::LaunchOptions& launch = {});
     // Closes the selected tab through the close question.
     void close_tab();
     void next_tab();

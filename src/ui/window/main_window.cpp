@@ -104,7 +104,8 @@ GtkWidget* new_split_view(GtkWidget* sidebar, GtkWidget* search_row, AdwTabView*
 } // namespace
 
 MainWindow build_main_window(AdwApplication* application, const config::ConfigHandle& config,
-                             const theme::CatalogueHandle& catalogue) {
+                             const theme::CatalogueHandle& catalogue,
+                             const terminal::LaunchOptions& launch) {
     MainWindow result;
     result.config = config;
     result.catalogue = catalogue;
@@ -163,7 +164,7 @@ MainWindow build_main_window(AdwApplication* application, const config::ConfigHa
     track_window_state(GTK_WINDOW(window), config);
     apply_window_theme(context);
 
-    result.tabs->new_tab(std::nullopt);
+    result.tabs->new_tab(std::nullopt, launch);
     return result;
 }
 

@@ -33,8 +33,10 @@ struct MainWindow {
     std::shared_ptr<SearchBar> search_bar;
 };
 
-// Creates and fully wires a new main window with its first tab open (not yet shown).
+// Creates and fully wires a new main window with its first tab open (not yet shown); the
+// launch's command and directory, if any, go to that first tab.
 MainWindow build_main_window(AdwApplication* application, const config::ConfigHandle& config,
-                             const theme::CatalogueHandle& catalogue);
+                             const theme::CatalogueHandle& catalogue,
+                             const terminal::LaunchOptions& launch = {});
 
 } // namespace ombrix::ui

@@ -1,9 +1,13 @@
 // Launches of the real binary with command-line options: help and version answered by the
 // launched process itself, the theme option, and a command and directory for the first tab.
 #include "app_fixture.hpp"
+#include "config/config.hpp"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace ombrix::test {
@@ -99,6 +103,160 @@ TEST_F(CommandLineTest, ThemeOptionIsUsedAndRecordedByTheNextSave) {
         run_command("xdotool windowsize " + std::to_string(window) + " 802 602");
     }
     EXPECT_TRUE(wait_for_file_text(config_path(), "theme = \"nord\"")) << read_file(config_path());
+}
+
+// What tests/data/terminal-gui/probe.sh recorded: its argv, environment and directory.
+struct ProbeRecord {
+    std::vector<std::string> argv;
+    std::map<std::string, std::string> env;
+    std::string pwd;
+};
+
+ProbeRecord read_record(const std::string& path) {
+    ProbeRecord record;
+    std::istringstream in(read_file(path));
+    std::string line;
+    enum { argv, env, pwd, pid } section = argv;
+    while (std::getline(in, line)) {
+        if (line == "--env--") {
+            section = env;
+        } else if (line == "--pwd--") {
+            section = pwd;
+        } else if (line == "--pid--") {
+            section = pid;
+        } else if (section == argv) {
+            record.argv.push_back(line);
+        } else if (section == env) {
+            if (auto eq = line.find('='); eq != std::string::npos) {
+                record.env[line.substr(0, eq)] = line.substr(eq + 1);
+            }
+        } else if (section == pwd) {
+            record.pwd = line;
+        }
+    }
+    return record;
+}
+
+bool wait_for_file(const std::string& path, int timeout_ms = 15000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// The configured shell is a wrapper around the probe that records into its own file, so each
+// tab shows whether it runs the configured shell or the launch's command.
+class LaunchCommandTest : public LaunchTest {
+protected:
+    void SetUp() override {
+        LaunchTest::SetUp();
+        env_["OMBRIX_PROBE_OUT"] = command_record();
+        env_["SHELL"] = "/bin/sh";
+        configured_shell_ = home_ + "/configured.sh";
+        {
+            std::ofstream out(configured_shell_);
+            out << "#!/bin/sh\nOMBRIX_PROBE_OUT=\"$OMBRIX_PROBE_OUT.configured\" exec " << probe
+                << " \"$@\"\n";
+        }
+        ASSERT_EQ(::chmod(configured_shell_.c_str(), 0755), 0);
+        config::Config config = config::Config::defaults();
+        config.general.shell = configured_shell_;
+        ASSERT_EQ(g_mkdir_with_parents((home_ + "/.config/ombrix").c_str(), 0755), 0);
+        std::ofstream(config_path()) << *config.to_toml();
+        config_text_ = read_file(config_path());
+        workdir_ = home_ + "/work dir";
+        ASSERT_EQ(g_mkdir_with_parents(workdir_.c_str(), 0755), 0);
+    }
+
+    std::string command_record() const { return home_ + "/probe-record"; }
+    std::string configured_record() const { return command_record() + ".configured"; }
+
+    // Starts the instance and waits for its first tab's configured shell.
+    void start_instance() {
+        first_ = std::make_unique<LaunchedApp>(std::vector<std::string>{}, env_, home_, "first");
+        ASSERT_EQ(wait_for_windows(*first_, 1).size(), 1u) << first_->standard_error();
+        ASSERT_TRUE(wait_for_file(configured_record()));
+    }
+
+    // A second launch; waits for its window and returns its standard error.
+    std::string launch(const std::vector<std::string>& args, std::size_t windows_after) {
+        LaunchedApp second(args, env_, home_, "launch" + std::to_string(launches_++));
+        EXPECT_EQ(second.wait(15000), 0);
+        EXPECT_EQ(second.standard_output(), "");
+        EXPECT_EQ(wait_for_windows(*first_, windows_after).size(), windows_after);
+        return second.standard_error();
+    }
+
+    const std::string probe = std::string(OMBRIX_TEST_DATA_DIR) + "/terminal-gui/probe.sh";
+    std::string configured_shell_;
+    std::string config_text_;
+    std::string workdir_;
+    std::unique_ptr<LaunchedApp> first_;
+    int launches_ = 0;
+};
+
+TEST_F(LaunchCommandTest, CommandAndDirectoryApplyToTheLaunchedWindowOnlyAndAreNeverSaved) {
+    start_instance();
+    ASSERT_EQ(::unlink(configured_record().c_str()), 0);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> argv;
+    };
+    const std::vector<Case> cases = {
+        {{"-e", probe + " 'a b' c", "--working-directory", workdir_}, {probe, "a b", "c"}},
+        {{"--dir", workdir_, "--", probe, "-h", "x y"}, {probe, "-h", "x y"}},
+    };
+    std::size_t windows = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        EXPECT_EQ(launch(c.args, ++windows), "");
+        ASSERT_TRUE(wait_for_file(command_record()));
+        ProbeRecord record = read_record(command_record());
+        EXPECT_EQ(record.argv, c.argv);
+        EXPECT_EQ(record.pwd, workdir_);
+        // A command is no shell: SHELL stays what the instance inherited.
+        EXPECT_EQ(record.env["SHELL"], "/bin/sh");
+        ASSERT_EQ(::unlink(command_record().c_str()), 0);
+    }
+    EXPECT_FALSE(g_file_test(configured_record().c_str(), G_FILE_TEST_EXISTS));
+    EXPECT_EQ(read_file(config_path()), config_text_);
+
+    // The next window runs the configured shell in the configured (home) directory, and a
+    // save made after all this records neither the command nor the directory.
+    EXPECT_EQ(launch({}, ++windows), "");
+    ASSERT_TRUE(wait_for_file(configured_record()));
+    EXPECT_EQ(read_record(configured_record()).pwd, home_);
+    for (unsigned long window : visible_windows_of(first_->pid())) {
+        run_command("xdotool windowsize " + std::to_string(window) + " 803 603");
+    }
+    ASSERT_TRUE(wait_for_file_text(config_path(), "width = 803"));
+    std::string saved = read_file(config_path());
+    EXPECT_EQ(saved.find("probe"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("work dir"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(configured_shell_), std::string::npos) << saved;
+}
+
+TEST_F(LaunchCommandTest, CommandThatCannotRunIsReportedAndTheConfiguredShellRuns) {
+    start_instance();
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        // -h is the value of -e, not a request for help.
+        {{"-e", "-h"}, "Cannot run -h: no such program; starting the configured shell\n"},
+        {{"-e", "vim 'notes.txt"}, "Cannot run the command \"vim 'notes.txt\": "},
+    };
+    std::size_t windows = 1;
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(args[1]);
+        ASSERT_EQ(::unlink(configured_record().c_str()), 0);
+        std::string error = launch(args, ++windows);
+        EXPECT_TRUE(error.starts_with(message)) << error;
+        EXPECT_TRUE(error.ends_with("; starting the configured shell\n")) << error;
+        EXPECT_TRUE(wait_for_file(configured_record()));
+    }
 }
 
 } // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "terminal/command.hpp"
+
+#include <optional>
+#include <string>
+
+namespace ombrix::terminal {
+
+// What one launch asks of the first tab of the window it opens. Never stored in the
+// configuration: later tabs, splits and windows use the configured shell and directory.
+struct LaunchOptions {
+    std::optional<CommandChoice> command;
+    // Absolute; a directory that does not exist falls back like a configured one.
+    std::optional<std::string> directory;
+};
+
+} // namespace ombrix::terminal

@@ -1,0 +1,61 @@
+// A launch's command and directory: the first tab of the window that the launch opens runs
+// them; other tabs and splits use the configuration; the tab closes when the command ends.
+#include "window_fixture.hpp"
+
+namespace ombrix::test {
+namespace {
+
+class LaunchOptionsTest : public WindowTest {
+protected:
+    void open_window_for(const terminal::LaunchOptions& launch) {
+        window_ = ui::build_main_window(application(), config_, catalogue_, launch);
+        gtk_window_present(GTK_WINDOW(window_.window.get()));
+    }
+
+    TempHome home_;
+};
+
+TEST_F(LaunchOptionsTest, FirstTabRunsTheCommandOtherTabsAndSplitsTheConfiguredShell) {
+    const std::string workdir = home_.path() + "/work";
+    ASSERT_EQ(g_mkdir_with_parents(workdir.c_str(), 0755), 0);
+    terminal::LaunchOptions launch;
+    launch.command = terminal::CommandChoice{{"/bin/sleep", "sleep", {"30"}}, false};
+    launch.directory = workdir;
+    open_window_for(launch);
+    ASSERT_TRUE(wait_for_shells());
+
+    terminal::PaneRef first = focused();
+    EXPECT_EQ(first->shell(), "/bin/sleep");
+    EXPECT_EQ(first->args(), std::vector<std::string>{"30"});
+    EXPECT_EQ(first->title(), "sleep");
+    EXPECT_EQ(first->cwd(), workdir);
+    const std::string cmdline =
+        read_file("/proc/" + std::to_string(first->child_pid()) + "/cmdline");
+    using namespace std::string_literals;
+    EXPECT_EQ(cmdline, "/bin/sleep\0"s + "30\0"s);
+
+    tabs().split_horizontal();
+    ASSERT_TRUE(wait_for_shells());
+    terminal::PaneRef split = focused();
+    ASSERT_NE(split, first);
+    EXPECT_EQ(split->shell(), "/bin/sh");
+    EXPECT_EQ(split->args(), std::vector<std::string>{"-l"});
+
+    tabs().new_tab(std::nullopt);
+    ASSERT_TRUE(wait_for_shells());
+    EXPECT_EQ(focused()->shell(), "/bin/sh");
+    EXPECT_EQ(focused()->cwd(), home_.path());
+    EXPECT_EQ(config_->general.shell, "/bin/sh");
+    EXPECT_EQ(config_->general.working_directory, std::nullopt);
+}
+
+TEST_F(LaunchOptionsTest, TabClosesWhenTheCommandEndsAndTheWindowStays) {
+    terminal::LaunchOptions launch;
+    launch.command = terminal::CommandChoice{{"/bin/sh", "sh", {"-c", "exit 3"}}, false};
+    open_window_for(launch);
+    ASSERT_TRUE(pump_until([&] { return page_count() == 0; }));
+    EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(window())));
+}
+
+} // namespace
+} // namespace ombrix::test
