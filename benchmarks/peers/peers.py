@@ -409,6 +409,8 @@ def main():
         worker(args)
         return
 
+    # A terminated run still takes its display down (the finally clauses below).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     ensure_console()
     if not Path(args.ombrix).exists():
         subprocess.run(["meson", "setup", REPO / "build-release", "--buildtype=release",

@@ -313,6 +313,11 @@ constexpr RuleSource rule_sources[] = {
     // 96
     {"dialog, dialog > contents",
      "border-radius: 4px"},
+    // 97: no rounded corners where the window's edges meet the screen's or another window's.
+    // There they cannot be seen, and rounding clips the whole window, which the GL renderer
+    // then draws through an extra offscreen pass on every frame.
+    {"window.maximized, window.fullscreen, window.tiled, window.tiled-top, window.tiled-bottom, window.tiled-left, window.tiled-right, window.maximized > contents, window.fullscreen > contents, window.tiled > contents",
+     "border-radius: 0"},
 };
 // clang-format on
 

@@ -1,6 +1,7 @@
 #include "theme/catalogue.hpp"
 #include "theme/stylesheet.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -182,11 +183,12 @@ const std::vector<std::string> first_selectors = {
     "progressbar",
     "checkbutton check",
     "dialog",
+    "window.maximized",
 };
 
-TEST(Stylesheet, HasTheNinetySixRulesInOrder) {
+TEST(Stylesheet, HasItsRulesInOrder) {
     auto rules = parse_rules(build_stylesheet(test_theme(true), ""));
-    ASSERT_EQ(rules.size(), 96u);
+    ASSERT_EQ(rules.size(), 97u);
     for (std::size_t i = 0; i < rules.size(); ++i) {
         ASSERT_FALSE(rules[i].selectors.empty());
         EXPECT_EQ(rules[i].selectors.front(), first_selectors[i]) << "rule " << i + 1;
@@ -194,9 +196,29 @@ TEST(Stylesheet, HasTheNinetySixRulesInOrder) {
     }
 }
 
+TEST(Stylesheet, WindowsAgainstTheScreenEdgesAreNotRounded) {
+    // The general window rule rounds; the later rule undoes it for every state in which an
+    // edge lies against the screen or a neighbour, with at least the same specificity.
+    auto rules = parse_rules(build_stylesheet(test_theme(true), ""));
+    ASSERT_EQ(rules.size(), 97u);
+    const Rule& rounded = rules[1];
+    const Rule& square = rules[96];
+    EXPECT_NE(
+        std::find(rounded.declarations.begin(), rounded.declarations.end(), "border-radius: 4px"),
+        rounded.declarations.end());
+    EXPECT_EQ(square.declarations, std::vector<std::string>{"border-radius: 0"});
+    for (const char* state : {"maximized", "fullscreen", "tiled", "tiled-top", "tiled-bottom",
+                              "tiled-left", "tiled-right"}) {
+        EXPECT_NE(std::find(square.selectors.begin(), square.selectors.end(),
+                            std::string("window.") + state),
+                  square.selectors.end())
+            << state;
+    }
+}
+
 TEST(Stylesheet, ExpandsSelectorAndDeclarationShorthands) {
     auto rules = parse_rules(build_stylesheet(test_theme(true), "Fira Sans"));
-    ASSERT_EQ(rules.size(), 96u);
+    ASSERT_EQ(rules.size(), 97u);
 
     EXPECT_EQ(rules[0].selectors.size(), 25u);
     EXPECT_EQ(rules[0].selectors.back(), "preferencesdialog");
@@ -281,7 +303,7 @@ TEST(Stylesheet, FillsTheSlotsForDarkAndLightThemes) {
     for (const SlotCase& c : cases) {
         SCOPED_TRACE(c.dark ? "dark" : "light");
         auto rules = parse_rules(build_stylesheet(test_theme(c.dark), ""));
-        ASSERT_EQ(rules.size(), 96u);
+        ASSERT_EQ(rules.size(), 97u);
         EXPECT_TRUE(has(rules[1], "background-color: #102030"));
         EXPECT_TRUE(has(rules[1], "color: #e0d0c0"));
         EXPECT_TRUE(has(rules[2], "border-bottom: 1px solid " + c.line));
@@ -359,7 +381,7 @@ TEST(Stylesheet, EscapesTheFontFamilyAsACssString) {
     for (const auto& [family, escaped] : cases) {
         std::string css = build_stylesheet(test_theme(true), family);
         auto rules = parse_rules(css);
-        ASSERT_EQ(rules.size(), 96u) << family;
+        ASSERT_EQ(rules.size(), 97u) << family;
         EXPECT_EQ(rules[0].declarations, (std::vector<std::string>{"font-family: \"" + escaped +
                                                                    "\", \"Poppins\", sans-serif"}))
             << family;
@@ -390,7 +412,7 @@ TEST(Stylesheet, WritesValidThemeColoursInAFormCssReads) {
         theme.background = written;
         theme.foreground = written;
         auto rules = parse_rules(build_stylesheet(theme, ""));
-        ASSERT_EQ(rules.size(), 96u) << written;
+        ASSERT_EQ(rules.size(), 97u) << written;
         EXPECT_TRUE(has(rules[1], "background-color: " + css)) << written;
         EXPECT_TRUE(has(rules[1], "color: " + css)) << written;
     }
