@@ -177,4 +177,154 @@ void respond_to_alert(GtkWidget* alert, const std::string& response) {
 
 #endif
 
+#if ADW_CHECK_VERSION(1, 5, 0)
+
+GtkWidget* preferences_new(const char* title) {
+    AdwDialog* dialog = adw_preferences_dialog_new();
+    adw_dialog_set_title(dialog, title);
+    return GTK_WIDGET(dialog);
+}
+
+void preferences_add_page(GtkWidget* preferences, AdwPreferencesPage* page) {
+    adw_preferences_dialog_add(ADW_PREFERENCES_DIALOG(preferences), page);
+}
+
+void preferences_present(GtkWidget* preferences, GtkWindow* parent) {
+    adw_dialog_present(ADW_DIALOG(preferences), parent ? GTK_WIDGET(parent) : nullptr);
+}
+
+void preferences_close(GtkWidget* preferences) {
+    adw_dialog_close(ADW_DIALOG(preferences));
+}
+
+#else
+
+GtkWidget* preferences_new(const char* title) {
+    GtkWidget* window = adw_preferences_window_new();
+    gtk_window_set_title(GTK_WINDOW(window), title);
+    return window;
+}
+
+void preferences_add_page(GtkWidget* preferences, AdwPreferencesPage* page) {
+    adw_preferences_window_add(ADW_PREFERENCES_WINDOW(preferences), page);
+}
+
+void preferences_present(GtkWidget* preferences, GtkWindow* parent) {
+    if (parent != nullptr) {
+        // Like a dialog inside the window: above it, blocking it, and gone with it.
+        gtk_window_set_transient_for(GTK_WINDOW(preferences), parent);
+        gtk_window_set_modal(GTK_WINDOW(preferences), TRUE);
+        gtk_window_set_destroy_with_parent(GTK_WINDOW(preferences), TRUE);
+    }
+    gtk_window_present(GTK_WINDOW(preferences));
+}
+
+void preferences_close(GtkWidget* preferences) {
+    gtk_window_close(GTK_WINDOW(preferences));
+}
+
+#endif
+
+#if ADW_CHECK_VERSION(1, 4, 0)
+
+GtkWidget* spin_row_new(const char* title, GtkAdjustment* adjustment, double climb_rate,
+                        guint digits) {
+    GtkWidget* row = adw_spin_row_new(adjustment, climb_rate, digits);
+    adw_preferences_row_set_title(ADW_PREFERENCES_ROW(row), title);
+    return row;
+}
+
+GtkAdjustment* spin_row_get_adjustment(GtkWidget* row) {
+    return ADW_IS_SPIN_ROW(row) ? adw_spin_row_get_adjustment(ADW_SPIN_ROW(row)) : nullptr;
+}
+
+double spin_row_get_climb_rate(GtkWidget* row) {
+    return adw_spin_row_get_climb_rate(ADW_SPIN_ROW(row));
+}
+
+guint spin_row_get_digits(GtkWidget* row) {
+    return adw_spin_row_get_digits(ADW_SPIN_ROW(row));
+}
+
+GtkWidget* switch_row_new(const char* title) {
+    GtkWidget* row = adw_switch_row_new();
+    adw_preferences_row_set_title(ADW_PREFERENCES_ROW(row), title);
+    return row;
+}
+
+GObject* switch_row_state(GtkWidget* row) {
+    return ADW_IS_SWITCH_ROW(row) ? G_OBJECT(row) : nullptr;
+}
+
+#else
+
+namespace {
+
+// The suffix widget that carries a stand-in row's value.
+constexpr const char* spin_button_key = "ombrix-spin-button";
+constexpr const char* switch_key = "ombrix-switch";
+
+GtkSpinButton* spin_button_of(GtkWidget* row) {
+    return static_cast<GtkSpinButton*>(g_object_get_data(G_OBJECT(row), spin_button_key));
+}
+
+GtkWidget* action_row_with_suffix(const char* title, GtkWidget* suffix, const char* key) {
+    GtkWidget* row = adw_action_row_new();
+    adw_preferences_row_set_title(ADW_PREFERENCES_ROW(row), title);
+    gtk_widget_set_valign(suffix, GTK_ALIGN_CENTER);
+    adw_action_row_add_suffix(ADW_ACTION_ROW(row), suffix);
+    // The row owns the suffix, so a plain pointer is valid for the row's lifetime.
+    g_object_set_data(G_OBJECT(row), key, suffix);
+    return row;
+}
+
+} // namespace
+
+GtkWidget* spin_row_new(const char* title, GtkAdjustment* adjustment, double climb_rate,
+                        guint digits) {
+    return action_row_with_suffix(title, gtk_spin_button_new(adjustment, climb_rate, digits),
+                                  spin_button_key);
+}
+
+GtkAdjustment* spin_row_get_adjustment(GtkWidget* row) {
+    GtkSpinButton* spin = spin_button_of(row);
+    return spin ? gtk_spin_button_get_adjustment(spin) : nullptr;
+}
+
+double spin_row_get_climb_rate(GtkWidget* row) {
+    return gtk_spin_button_get_climb_rate(spin_button_of(row));
+}
+
+guint spin_row_get_digits(GtkWidget* row) {
+    return gtk_spin_button_get_digits(spin_button_of(row));
+}
+
+GtkWidget* switch_row_new(const char* title) {
+    GtkWidget* toggle = gtk_switch_new();
+    GtkWidget* row = action_row_with_suffix(title, toggle, switch_key);
+    // A click anywhere on the row flips the switch, as on the newer switch row.
+    adw_action_row_set_activatable_widget(ADW_ACTION_ROW(row), toggle);
+    return row;
+}
+
+GObject* switch_row_state(GtkWidget* row) {
+    return static_cast<GObject*>(g_object_get_data(G_OBJECT(row), switch_key));
+}
+
+#endif
+
+bool switch_row_get_active(GtkWidget* row) {
+    gboolean active = FALSE;
+    if (GObject* state = switch_row_state(row)) {
+        g_object_get(state, "active", &active, nullptr);
+    }
+    return active;
+}
+
+void switch_row_set_active(GtkWidget* row, bool active) {
+    if (GObject* state = switch_row_state(row)) {
+        g_object_set(state, "active", static_cast<gboolean>(active), nullptr);
+    }
+}
+
 } // namespace ombrix::ui::compat

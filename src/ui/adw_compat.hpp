@@ -51,4 +51,32 @@ GtkWidget* present_alert(GtkWindow* parent, const AlertSpec& details,
 // for programmatic dismissal).
 void respond_to_alert(GtkWidget* alert, const std::string& response);
 
+// --- Preferences (AdwPreferencesDialog, or AdwPreferencesWindow before libadwaita 1.5) ---
+// A preferences container with this title and no pages yet (floating for the dialog, a
+// toplevel for the window).
+GtkWidget* preferences_new(const char* title);
+void preferences_add_page(GtkWidget* preferences, AdwPreferencesPage* page);
+// Shows it over parent: a dialog inside the window, or a window transient for and modal to
+// parent that is destroyed with it.
+void preferences_present(GtkWidget* preferences, GtkWindow* parent);
+// Closes it as the user's close button would.
+void preferences_close(GtkWidget* preferences);
+
+// --- Spin row (AdwSpinRow, or an action row with a spin button before libadwaita 1.4) ---
+// The row's value is the adjustment's; it takes its own reference to the adjustment.
+GtkWidget* spin_row_new(const char* title, GtkAdjustment* adjustment, double climb_rate,
+                        guint digits);
+// The row's adjustment, or null when the widget is not a spin row.
+GtkAdjustment* spin_row_get_adjustment(GtkWidget* row);
+double spin_row_get_climb_rate(GtkWidget* row);
+guint spin_row_get_digits(GtkWidget* row);
+
+// --- Switch row (AdwSwitchRow, or an action row with a switch before libadwaita 1.4) ---
+GtkWidget* switch_row_new(const char* title);
+// The object whose boolean "active" property is the row's state ("notify::active" reports
+// its changes): the row itself, or its switch. Null when the widget is not a switch row.
+GObject* switch_row_state(GtkWidget* row);
+bool switch_row_get_active(GtkWidget* row);
+void switch_row_set_active(GtkWidget* row, bool active);
+
 } // namespace ombrix::ui::compat

@@ -1,0 +1,364 @@
+// The preferences dialog: its rows, what opening it does (nothing), and what each change
+// writes, saves and applies.
+#include "config/storage.hpp"
+#include "terminal/shell.hpp"
+#include "ui/adw_compat.hpp"
+#include "ui/preferences_dialog/preferences_dialog.hpp"
+#include "widget_search.hpp"
+#include "window_fixture.hpp"
+
+#include <gdk/x11/gdkx.h>
+#include <gmock/gmock.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace ombrix::test {
+namespace {
+
+namespace compat = ui::compat;
+
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class PreferencesTest : public WindowTest {
+protected:
+    void TearDown() override {
+        for (auto& dialog : dialogs_) {
+            if (auto alive = dialog.get()) {
+                compat::preferences_close(alive.get());
+            }
+        }
+        pump_for(50);
+        WindowTest::TearDown();
+    }
+
+    // Opens a dialog the way the header's button does.
+    GtkWidget* open_dialog() {
+        GtkWidget* dialog = ui::open_preferences_dialog(window(), window_.context);
+        dialogs_.emplace_back(dialog);
+        pump_for(100);
+        return dialog;
+    }
+
+    std::string config_file() { return home_.config_dir() + "/config.toml"; }
+    bool config_file_exists() {
+        struct stat info {};
+        return stat(config_file().c_str(), &info) == 0;
+    }
+
+    static std::string title_of(GtkWidget* row) {
+        return adw_preferences_row_get_title(ADW_PREFERENCES_ROW(row));
+    }
+
+    // The row with this title in the dialog.
+    static GtkWidget* row(GtkWidget* dialog, const std::string& title) {
+        auto found = find_widgets(dialog, [&](GtkWidget* widget) {
+            return ADW_IS_PREFERENCES_ROW(widget) && title_of(widget) == title;
+        });
+        if (found.size() != 1) {
+            ADD_FAILURE() << found.size() << " rows titled " << title;
+            return nullptr;
+        }
+        return found.front();
+    }
+
+    static void set_spin(GtkWidget* dialog, const std::string& title, double value) {
+        gtk_adjustment_set_value(compat::spin_row_get_adjustment(row(dialog, title)), value);
+    }
+    static void set_text(GtkWidget* dialog, const std::string& title, const char* text) {
+        gtk_editable_set_text(GTK_EDITABLE(row(dialog, title)), text);
+    }
+    static void choose(GtkWidget* dialog, const std::string& title, guint position) {
+        adw_combo_row_set_selected(ADW_COMBO_ROW(row(dialog, title)), position);
+    }
+    static guint selected(GtkWidget* dialog, const std::string& title) {
+        return adw_combo_row_get_selected(ADW_COMBO_ROW(row(dialog, title)));
+    }
+    // Flips the switch as a click on the row does.
+    static void activate(GtkWidget* dialog, const std::string& title) {
+        adw_action_row_activate(ADW_ACTION_ROW(row(dialog, title)));
+    }
+
+    config::Config saved() { return config::load_config(home_.config_dir()); }
+
+    std::vector<GWeakPtr<GtkWidget>> dialogs_;
+};
+
+// The kind of a row as the user sees it, and a spin row's numbers.
+std::string describe(GtkWidget* row) {
+    std::string text = adw_preferences_row_get_title(ADW_PREFERENCES_ROW(row));
+    if (GtkAdjustment* adjustment = compat::spin_row_get_adjustment(row)) {
+        char numbers[160];
+        g_snprintf(
+            numbers, sizeof numbers, " spin %g..%g step %g page %g size %g climb %g digits %u",
+            gtk_adjustment_get_lower(adjustment), gtk_adjustment_get_upper(adjustment),
+            gtk_adjustment_get_step_increment(adjustment),
+            gtk_adjustment_get_page_increment(adjustment), gtk_adjustment_get_page_size(adjustment),
+            compat::spin_row_get_climb_rate(row), compat::spin_row_get_digits(row));
+        return text + numbers;
+    }
+    if (compat::switch_row_state(row) != nullptr) {
+        return text + " switch";
+    }
+    if (ADW_IS_COMBO_ROW(row)) {
+        std::string labels;
+        GListModel* model = adw_combo_row_get_model(ADW_COMBO_ROW(row));
+        for (guint i = 0; i < g_list_model_get_n_items(model); ++i) {
+            labels +=
+                std::string(i ? "|" : " ") + gtk_string_list_get_string(GTK_STRING_LIST(model), i);
+        }
+        return text + " combo" + labels;
+    }
+    if (ADW_IS_ENTRY_ROW(row)) {
+        return text + " entry";
+    }
+    return text + " ?";
+}
+
+TEST_F(PreferencesTest, PagesGroupsAndRowsAsShown) {
+    open_window();
+    GtkWidget* dialog = open_dialog();
+    EXPECT_TRUE(gtk_widget_has_css_class(dialog, "ombrix-preferences"));
+    EXPECT_TRUE(gtk_widget_has_css_class(dialog, "ombrix-preferences-dialog"));
+    if (GTK_IS_WINDOW(dialog)) {
+        EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(dialog)), "Preferences");
+        EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), window());
+        EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(dialog)));
+        EXPECT_TRUE(gtk_window_get_destroy_with_parent(GTK_WINDOW(dialog)));
+    } else {
+        EXPECT_EQ(gtk_widget_get_root(dialog), GTK_ROOT(window()));
+    }
+
+    std::vector<std::string> shown;
+    // (The container's own search-results page has no title.)
+    for (GtkWidget* page : find_widgets(dialog, [](GtkWidget* w) {
+             if (!ADW_IS_PREFERENCES_PAGE(w)) {
+                 return false;
+             }
+             const char* title = adw_preferences_page_get_title(ADW_PREFERENCES_PAGE(w));
+             return title != nullptr && *title != '\0';
+         })) {
+        const char* title = adw_preferences_page_get_title(ADW_PREFERENCES_PAGE(page));
+        const char* icon = adw_preferences_page_get_icon_name(ADW_PREFERENCES_PAGE(page));
+        shown.push_back(std::string("page ") + (title ? title : "(none)") + " (" +
+                        (icon ? icon : "none") + ")");
+        for (GtkWidget* group :
+             find_widgets(page, [](GtkWidget* w) { return ADW_IS_PREFERENCES_GROUP(w); })) {
+            const char* heading = adw_preferences_group_get_title(ADW_PREFERENCES_GROUP(group));
+            shown.push_back(std::string("group ") + (heading ? heading : "(none)"));
+            for (GtkWidget* r :
+                 find_widgets(group, [](GtkWidget* w) { return ADW_IS_PREFERENCES_ROW(w); })) {
+                shown.push_back(describe(r));
+            }
+        }
+    }
+    // The theme row lists every theme of the catalogue by display name, in order.
+    std::string theme_row = "Color Theme combo";
+    const char* separator = " ";
+    for (const auto& [name, display_name] : catalogue_->list()) {
+        theme_row += separator + display_name;
+        separator = "|";
+    }
+    const std::vector<std::string> expected{
+        "page Appearance (preferences-desktop-theme-symbolic)",
+        "group Theme",
+        theme_row,
+        "Window Opacity spin 0.1..1 step 0.05 page 0.1 size 0 climb 0.05 digits 2",
+        "group Font",
+        "App Font Family entry",
+        "Terminal Font Family entry",
+        "Font Size (pt) spin 6..72 step 1 page 2 size 0 climb 1 digits 1",
+        "Line Spacing spin 1..2 step 0.05 page 0.25 size 0 climb 0.05 digits 2",
+        "group Cursor",
+        "Cursor Shape combo Block|I-Beam|Underline",
+        "Cursor Blinking combo System Default|Blinking On|Blinking Off",
+        "page Terminal (utilities-terminal-symbolic)",
+        "group Buffer and Bell",
+        "Scrollback Lines spin 100..1e+06 step 1000 page 5000 size 0 climb 1000 digits 0",
+        "Audible Bell switch",
+        "Confirm Closing Running Processes switch",
+        "Copy on Select switch",
+        "group Shell and Working Directory",
+        "Default Shell Path (empty for auto-detect) entry",
+        "Default Working Directory (empty for home) entry",
+        "group Window",
+        "Restore Window Size switch",
+    };
+    EXPECT_THAT(shown, ElementsAreArray(expected));
+}
+
+TEST_F(PreferencesTest, OpeningShowsTheConfigurationAndSavesNothing) {
+    config_->appearance.theme = "nord";
+    config_->appearance.cursor_shape = "IBeam";
+    config_->appearance.cursor_blink = "OFF";
+    config_->appearance.opacity = 0.85;
+    config_->appearance.font_family = "DejaVu Sans Mono";
+    config_->appearance.line_spacing = 1.25;
+    config_->terminal.scrollback_lines = 2500;
+    config_->terminal.audible_bell = true;
+    config_->general.confirm_on_close = false;
+    config_->general.working_directory.reset();
+    open_window();
+    const config::Config before = *config_;
+    ASSERT_FALSE(config_file_exists());
+
+    GtkWidget* dialog = open_dialog();
+    auto listed = catalogue_->list();
+    ASSERT_LT(selected(dialog, "Color Theme"), listed.size());
+    EXPECT_EQ(listed[selected(dialog, "Color Theme")].first, "nord");
+    EXPECT_EQ(selected(dialog, "Cursor Shape"), 1u); // "IBeam" selects "I-Beam"
+    EXPECT_EQ(selected(dialog, "Cursor Blinking"), 2u);
+    auto spin = [&](const char* title) {
+        return gtk_adjustment_get_value(compat::spin_row_get_adjustment(row(dialog, title)));
+    };
+    EXPECT_DOUBLE_EQ(spin("Window Opacity"), 0.85);
+    EXPECT_DOUBLE_EQ(spin("Line Spacing"), 1.25);
+    EXPECT_DOUBLE_EQ(spin("Scrollback Lines"), 2500);
+    EXPECT_DOUBLE_EQ(spin("Font Size (pt)"), 11);
+    EXPECT_STREQ(gtk_editable_get_text(GTK_EDITABLE(row(dialog, "Terminal Font Family"))),
+                 "DejaVu Sans Mono");
+    EXPECT_STREQ(gtk_editable_get_text(
+                     GTK_EDITABLE(row(dialog, "Default Shell Path (empty for auto-detect)"))),
+                 "/bin/sh");
+    EXPECT_STREQ(gtk_editable_get_text(
+                     GTK_EDITABLE(row(dialog, "Default Working Directory (empty for home)"))),
+                 "");
+    EXPECT_TRUE(compat::switch_row_get_active(row(dialog, "Audible Bell")));
+    EXPECT_FALSE(compat::switch_row_get_active(row(dialog, "Confirm Closing Running Processes")));
+    EXPECT_TRUE(compat::switch_row_get_active(row(dialog, "Restore Window Size")));
+    EXPECT_FALSE(compat::switch_row_get_active(row(dialog, "Copy on Select")));
+
+    pump_for(200);
+    EXPECT_FALSE(config_file_exists());
+    EXPECT_EQ(*config_, before);
+
+    // The mixed-case form stays until another shape is chosen; I-Beam then writes "ibeam".
+    choose(dialog, "Cursor Shape", 2);
+    EXPECT_EQ(saved().appearance.cursor_shape, "underline");
+    choose(dialog, "Cursor Shape", 1);
+    EXPECT_EQ(saved().appearance.cursor_shape, "ibeam");
+    EXPECT_EQ(vte_terminal_get_cursor_shape(focused()->terminal()), VTE_CURSOR_SHAPE_IBEAM);
+}
+
+TEST_F(PreferencesTest, EachClickOfTheButtonOpensANewDialog) {
+    open_window();
+    GtkWidget* first = open_dialog();
+    GtkWidget* second = open_dialog();
+    EXPECT_NE(first, second);
+    // Each reads the configuration as it was when it was built.
+    set_spin(second, "Font Size (pt)", 20);
+    EXPECT_DOUBLE_EQ(
+        gtk_adjustment_get_value(compat::spin_row_get_adjustment(row(first, "Font Size (pt)"))),
+        11);
+}
+
+TEST_F(PreferencesTest, SpinRowsSaveAndApplyToEveryTerminal) {
+    open_window();
+    tabs().split_vertical();
+    ASSERT_TRUE(wait_for_shells());
+    GtkWidget* dialog = open_dialog();
+
+    set_spin(dialog, "Font Size (pt)", 14);
+    EXPECT_DOUBLE_EQ(config_->appearance.font_size, 14.0);
+    EXPECT_DOUBLE_EQ(saved().appearance.font_size, 14.0);
+    for (const auto& pane : tabs().all_panes()) {
+        const PangoFontDescription* font = vte_terminal_get_font(pane->terminal());
+        EXPECT_EQ(pango_font_description_get_size(font), 14 * PANGO_SCALE);
+    }
+
+    // Opacity recolours: the terminals' background is drawn with the new alpha.
+    set_spin(dialog, "Window Opacity", 0.5);
+    EXPECT_DOUBLE_EQ(saved().appearance.opacity, 0.5);
+    for (const auto& pane : tabs().all_panes()) {
+        GdkRGBA background{};
+        vte_terminal_get_color_background_for_draw(pane->terminal(), &background);
+        EXPECT_NEAR(background.alpha, 0.5, 1e-6);
+    }
+
+    set_spin(dialog, "Scrollback Lines", 4000);
+    EXPECT_EQ(saved().terminal.scrollback_lines, 4000);
+    for (const auto& pane : tabs().all_panes()) {
+        EXPECT_EQ(vte_terminal_get_scrollback_lines(pane->terminal()), 4000);
+    }
+}
+
+TEST_F(PreferencesTest, ThemeRowRecoloursAndTheSidebarFollows) {
+    open_window();
+    tabs().split_vertical();
+    ASSERT_TRUE(wait_for_shells());
+    GtkWidget* dialog = open_dialog();
+    auto listed = catalogue_->list();
+    guint dracula = 0;
+    for (guint i = 0; i < listed.size(); ++i) {
+        if (listed[i].first == "dracula") {
+            dracula = i;
+        }
+    }
+    ASSERT_NE(dracula, 0u);
+    GtkDropDown* sidebar_themes = window_.sidebar_panel->theme_dropdown();
+
+    choose(dialog, "Color Theme", dracula);
+    EXPECT_EQ(saved().appearance.theme, "dracula"); // the name, not the display name
+    for (const auto& pane : tabs().all_panes()) {
+        GdkRGBA background{};
+        vte_terminal_get_color_background_for_draw(pane->terminal(), &background);
+        EXPECT_NEAR(background.red, 0x28 / 255.0, 1e-6);
+        EXPECT_NEAR(background.green, 0x2a / 255.0, 1e-6);
+        EXPECT_NEAR(background.blue, 0x36 / 255.0, 1e-6);
+    }
+    EXPECT_EQ(gtk_drop_down_get_selected(sidebar_themes), dracula);
+
+    // The sidebar's chooser changes the theme: the dialog's row shows it.
+    gtk_drop_down_set_selected(sidebar_themes, 0);
+    EXPECT_EQ(saved().appearance.theme, listed[0].first);
+    EXPECT_EQ(selected(dialog, "Color Theme"), 0u);
+}
+
+TEST_F(PreferencesTest, FontFamilyTypedLetterByLetter) {
+    open_window();
+    GtkWidget* dialog = open_dialog();
+    GtkEditable* entry = GTK_EDITABLE(row(dialog, "Terminal Font Family"));
+    gtk_editable_set_text(entry, "");
+    EXPECT_EQ(config_->appearance.font_family, "Monospace"); // an empty text is no family
+    std::string typed;
+    for (char letter : std::string("Serif")) {
+        int position = -1;
+        gtk_editable_insert_text(entry, &letter, 1, &position);
+        typed += letter;
+        EXPECT_EQ(saved().appearance.font_family, typed);
+        const PangoFontDescription* font = vte_terminal_get_font(focused()->terminal());
+        EXPECT_STREQ(pango_font_description_get_family(font), typed.c_str());
+    }
+    // Clearing leaves the last family in force and in the file.
+    gtk_editable_set_text(entry, "");
+    EXPECT_EQ(saved().appearance.font_family, "Serif");
+    EXPECT_STREQ(pango_font_description_get_family(vte_terminal_get_font(focused()->terminal())),
+                 "Serif");
+}
+
+TEST_F(PreferencesTest, BlankShellPathIsSavedAsNotSet) {
+    open_window();
+    GtkWidget* dialog = open_dialog();
+    const std::string title = "Default Shell Path (empty for auto-detect)";
+
+    set_text(dialog, title, "/bin/sh ");
+    EXPECT_EQ(saved().general.shell, std::optional<std::string>("/bin/sh "));
+
+    set_text(dialog, title, "  ");
+    EXPECT_EQ(config_->general.shell, std::nullopt);
+    EXPECT_THAT(read_file(config_file()), Not(HasSubstr("shell =")));
+    // The next tab's shell is chosen automatically again.
+    tabs().new_tab(std::nullopt);
+    ASSERT_TRUE(wait_for_shells());
+    EXPECT_EQ(focused()->shell(), terminal::resolve_shell(std::nullopt, std::nullopt).shell);
+
+    set_text(dialog, "Default Working Directory (empty for home)", "/tmp");
+    EXPECT_EQ(saved().general.working_directory, std::optional<std::string>("/tmp"));
+    set_text(dialog, "Default Working Directory (empty for home)", "");
+    EXPECT_EQ(saved().general.working_directory, std::nullopt);
+}
+
+} // namespace
+} // namespace ombrix::test
