@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 scripts/setup.sh
-scripts/build.sh build
-scripts/build.sh build-sanitize -Db_sanitize=address,undefined -Db_lundef=false \
+scripts/build.sh build -Dstrict_api=true
+scripts/build.sh build-sanitize -Dstrict_api=true -Db_sanitize=address,undefined -Db_lundef=false \
   -Dbuildtype=debug
 # The loaders' libFuzzer targets must keep building; this replays their seed corpus once.
 scripts/fuzz.sh 0

@@ -1,4 +1,5 @@
 #pragma once
+// Core library: toolkit-free (no GTK, GDK, libadwaita or VTE).
 
 #include <cstdint>
 #include <optional>

@@ -1,3 +1,8 @@
+// The one file allowed newer toolkit API, each use behind a version check: the maximum
+// version pins are lifted before any toolkit header.
+#undef GDK_VERSION_MAX_ALLOWED
+#undef ADW_VERSION_MAX_ALLOWED
+
 #include "ui/adw_compat.hpp"
 
 #include "util/gobject_ptr.hpp"
