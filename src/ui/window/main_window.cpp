@@ -113,8 +113,7 @@ MainWindow build_main_window(AdwApplication* application, const config::ConfigHa
     // The toolkit owns a toplevel window (it is never floating); the handle adds a reference.
     GtkWidget* window = new_window(application, *config);
     result.window = ref(window);
-    result.provider = adopt(gtk_css_provider_new());
-    install_window_provider(GTK_WINDOW(window), result.provider.get());
+    result.provider = shared_window_provider();
 
     // Widgets are sunk as they are made: the handle owns one reference, each parent its own.
     result.tab_view = ref_sink(adw_tab_view_new());

@@ -13,9 +13,9 @@
 
 namespace ombrix::ui {
 
-// What a window's handlers share: the process-wide configuration and catalogue, and the
-// window's own stylesheet provider, tabs, key bindings, side panels and the widgets actions
-// reach for.
+// What a window's handlers share: the process-wide configuration and catalogue and the
+// stylesheet provider all windows share, and the window's own tabs, key bindings, side panels and
+// the widgets actions reach for.
 //
 // Ownership: the tab list holds every tab's pane tree, and so its terminals and their
 // containers, strongly, and the sidebar and search bar hold their own widgets; the tab view,

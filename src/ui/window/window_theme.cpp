@@ -2,30 +2,35 @@
 
 #include "theme/stylesheet.hpp"
 #include "ui/adw_compat.hpp"
-#include "util/signal.hpp"
 
 #include <adwaita.h>
 
 namespace ombrix::ui {
 namespace {
 constexpr int user_priority = 800; // GTK_STYLE_PROVIDER_PRIORITY_USER
+constexpr const char* provider_key = "ombrix-window-stylesheet";
 } // namespace
 
-void install_window_provider(GtkWindow* window, GtkCssProvider* provider) {
+GObjectPtr<GtkCssProvider> shared_window_provider() {
     GdkDisplay* display = gdk_display_get_default();
     if (display == nullptr) {
-        return;
+        return adopt(gtk_css_provider_new());
     }
+    auto* existing =
+        static_cast<GtkCssProvider*>(g_object_get_data(G_OBJECT(display), provider_key));
+    if (existing != nullptr) {
+        return ref(existing);
+    }
+    // Every window shows the one configured theme, so one provider serves them all; a provider
+    // per window would pile up on the display, and the newest one's stale rules would win.
+    GtkCssProvider* provider = gtk_css_provider_new();
     gtk_style_context_add_provider_for_display(display, GTK_STYLE_PROVIDER(provider),
                                                user_priority);
     GtkIconTheme* icons = gtk_icon_theme_get_for_display(display);
     gtk_icon_theme_add_search_path(icons, "resources/icons");
     gtk_icon_theme_add_search_path(icons, "assets");
-    // A closed window's stylesheet must not go on styling (and accumulating on) the display.
-    connect<void(GtkWidget*)>(window, "destroy", [provider = ref(provider)](GtkWidget* widget) {
-        gtk_style_context_remove_provider_for_display(gtk_widget_get_display(widget),
-                                                      GTK_STYLE_PROVIDER(provider.get()));
-    });
+    g_object_set_data_full(G_OBJECT(display), provider_key, provider, g_object_unref);
+    return ref(provider);
 }
 
 void apply_window_theme(const WindowContext& window) {

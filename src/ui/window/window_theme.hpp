@@ -4,12 +4,14 @@
 
 namespace ombrix::ui {
 
-// Adds the window's stylesheet provider to the display (user priority) together with the
-// icon search paths; the provider leaves the display when the window is destroyed.
-void install_window_provider(GtkWindow* window, GtkCssProvider* provider);
+// The stylesheet provider all windows of the default display share, added to the display (user
+// priority) together with the icon search paths when the first window asks for it; it stays
+// there as long as the display.
+GObjectPtr<GtkCssProvider> shared_window_provider();
 
 // Rebuilds the window stylesheet from the configured theme and interface font, loads it into
-// the window's provider, and recolours every terminal of the window (opacity included).
+// the shared provider (so every window's chrome follows), and recolours every terminal of the
+// window (opacity included).
 void apply_window_theme(const WindowContext& window);
 
 // apply_window_theme, then font, cursor, scrollback and bell on every terminal of the window.

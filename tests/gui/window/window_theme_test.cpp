@@ -3,6 +3,7 @@
 #include "ui/window/window_theme.hpp"
 #include "window_fixture.hpp"
 
+#include <string_view>
 #include <vector>
 
 namespace ombrix::test {
@@ -96,6 +97,57 @@ TEST_F(WindowThemeTest, TheToolkitColourSchemeFollowsTheThemesDarkness) {
     ui::apply_window_theme(*window_.context);
     EXPECT_EQ(adw_style_manager_get_color_scheme(style), ADW_COLOR_SCHEME_FORCE_DARK);
     EXPECT_TRUE(pump_until([&] { return adw_style_manager_get_dark(style); }));
+}
+
+} // namespace
+} // namespace ombrix::test
+
+namespace ombrix::test {
+namespace {
+
+// How often the directory is on the icon theme's search path.
+int search_path_count(const char* directory) {
+    GtkIconTheme* icons = gtk_icon_theme_get_for_display(gdk_display_get_default());
+    char** paths = gtk_icon_theme_get_search_path(icons);
+    int count = 0;
+    for (char** path = paths; path != nullptr && *path != nullptr; ++path) {
+        count += std::string_view(*path) == directory ? 1 : 0;
+    }
+    g_strfreev(paths);
+    return count;
+}
+
+// Opening more windows adds nothing to the display; one re-theme restyles every window's chrome
+// (a provider per window let the newest window's stale rules win), and closing a window
+// leaves the others styled.
+TEST_F(WindowThemeTest, WindowsShareOneStylesheetAndTheIconPaths) {
+    open_window();
+    std::vector<ui::MainWindow> others;
+    for (int i = 0; i < 2; ++i) {
+        others.push_back(ui::build_main_window(application(), config_, catalogue_));
+        gtk_window_present(GTK_WINDOW(others.back().window.get()));
+    }
+    EXPECT_EQ(search_path_count("resources/icons"), 1);
+    EXPECT_EQ(search_path_count("assets"), 1);
+    for (const auto& other : others) {
+        EXPECT_EQ(other.context->provider, window_.context->provider);
+    }
+
+    config_->appearance.theme = "dracula"; // background #282a36
+    ui::apply_window_theme(*window_.context);
+    pump_for(300);
+    const Pixel dracula{0x28, 0x2a, 0x36};
+    EXPECT_EQ(pixel_of(window_.header_bar.get(), 3, 3), dracula);
+    for (const auto& other : others) {
+        EXPECT_EQ(pixel_of(other.header_bar.get(), 3, 3), dracula);
+    }
+
+    for (auto& other : others) {
+        gtk_window_destroy(GTK_WINDOW(other.window.get()));
+    }
+    others.clear();
+    pump_for(300);
+    EXPECT_EQ(pixel_of(window_.header_bar.get(), 3, 3), dracula);
 }
 
 } // namespace
