@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* popover_key = "ombrix-context-menu";
 constexpr const char* copy_item_key = "ombrix-context-copy";
+constexpr const char* attached_key = "ombrix-context-menu-attached";
 
 // A row of the menu: the action's icon and label from the window's action table, and its
 // binding in force.
@@ -57,23 +58,6 @@ void on_item_clicked(GtkWidget* item, GtkPopover* popover, const terminal::PaneR
                               });
 }
 
-void on_secondary_press(GtkGestureClick* gesture, int /*n_press*/, double x, double y) {
-    GtkWidget* widget = gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(gesture));
-    auto* terminal = VTE_TERMINAL(widget);
-    GtkPopover* popover = context_menu_of(terminal);
-    if (popover == nullptr) {
-        return;
-    }
-    auto* copy_item = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(popover), copy_item_key));
-    if (copy_item != nullptr) {
-        gtk_widget_set_sensitive(copy_item, vte_terminal_get_has_selection(terminal));
-    }
-    const GdkRectangle target{terminal::saturating_int32(x), terminal::saturating_int32(y), 1, 1};
-    gtk_popover_set_pointing_to(popover, &target);
-    gtk_popover_popup(popover);
-    gtk_gesture_set_state(GTK_GESTURE(gesture), GTK_EVENT_SEQUENCE_CLAIMED);
-}
-
 // A parented popover must be unparented before its parent finalizes; "destroy" runs while the
 // terminal is being disposed. An open popover is closed first: unparented while shown, it
 // stays referenced and is never freed.
@@ -88,16 +72,12 @@ void on_terminal_destroy(GtkWidget* widget) {
     gtk_widget_unparent(GTK_WIDGET(popover));
 }
 
-} // namespace
-
-void attach_context_menu(const terminal::PaneRef& pane, const config::ShortcutsConfig& shortcuts) {
+// The menu itself, made the first time it opens: most terminals are never right-clicked.
+GtkPopover* build_context_menu(const terminal::PaneRef& pane,
+                               const config::ShortcutsConfig& shortcuts) {
     VteTerminal* terminal = pane->terminal();
-    if (context_menu_of(terminal) != nullptr) {
-        return;
-    }
-    GtkWidget* widget = GTK_WIDGET(terminal);
     GtkWidget* popover = gtk_popover_new();
-    gtk_widget_set_parent(popover, widget);
+    gtk_widget_set_parent(popover, GTK_WIDGET(terminal));
     gtk_popover_set_has_arrow(GTK_POPOVER(popover), FALSE);
     gtk_widget_add_css_class(popover, "ombrix-context-menu");
 
@@ -120,12 +100,49 @@ void attach_context_menu(const terminal::PaneRef& pane, const config::ShortcutsC
     g_object_set_data(G_OBJECT(popover), copy_item_key, copy);
     g_object_set_data(G_OBJECT(terminal), popover_key, popover);
     g_signal_connect(terminal, "destroy", G_CALLBACK(on_terminal_destroy), nullptr);
+    return menu;
+}
+
+// Opens the menu at the pointer, Copy offered only for a selection.
+void open_context_menu(VteTerminal* terminal, GtkPopover* popover, double x, double y) {
+    auto* copy_item = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(popover), copy_item_key));
+    if (copy_item != nullptr) {
+        gtk_widget_set_sensitive(copy_item, vte_terminal_get_has_selection(terminal));
+    }
+    const GdkRectangle target{terminal::saturating_int32(x), terminal::saturating_int32(y), 1, 1};
+    gtk_popover_set_pointing_to(popover, &target);
+    gtk_popover_popup(popover);
+}
+
+} // namespace
+
+void attach_context_menu(const terminal::PaneRef& pane, const config::ShortcutsConfig& shortcuts) {
+    VteTerminal* terminal = pane->terminal();
+    if (g_object_get_data(G_OBJECT(terminal), attached_key) != nullptr) {
+        return;
+    }
+    g_object_set_data(G_OBJECT(terminal), attached_key, GINT_TO_POINTER(1));
 
     GtkGesture* gesture = gtk_gesture_click_new();
     gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(gesture), GDK_BUTTON_SECONDARY);
     gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(gesture), GTK_PHASE_CAPTURE);
-    g_signal_connect(gesture, "pressed", G_CALLBACK(on_secondary_press), nullptr);
-    gtk_widget_add_controller(widget, GTK_EVENT_CONTROLLER(gesture));
+    // The gesture lives inside the terminal, which the pane owns: the pane is held weakly.
+    connect<void(GtkGestureClick*, int, double, double)>(
+        gesture, "pressed",
+        [weak_pane = std::weak_ptr<terminal::TerminalPane>(pane),
+         shortcuts](GtkGestureClick* click, int /*n_press*/, double x, double y) {
+            auto target = weak_pane.lock();
+            if (!target) {
+                return;
+            }
+            GtkPopover* popover = context_menu_of(target->terminal());
+            if (popover == nullptr) {
+                popover = build_context_menu(target, shortcuts);
+            }
+            open_context_menu(target->terminal(), popover, x, y);
+            gtk_gesture_set_state(GTK_GESTURE(click), GTK_EVENT_SEQUENCE_CLAIMED);
+        });
+    gtk_widget_add_controller(GTK_WIDGET(terminal), GTK_EVENT_CONTROLLER(gesture));
 }
 
 GtkPopover* context_menu_of(VteTerminal* terminal) {

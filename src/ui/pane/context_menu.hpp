@@ -9,11 +9,11 @@
 namespace ombrix::ui {
 
 // Gives the pane's terminal its right-click popover (Copy, Paste, Select All, run through the
-// pane's backend), each item showing its binding in force. The popover and the click gesture
-// live as long as the terminal widget.
+// pane's backend), each item showing its binding in force. The popover is built at the first
+// right click; it and the click gesture live as long as the terminal widget.
 void attach_context_menu(const terminal::PaneRef& pane, const config::ShortcutsConfig& shortcuts);
 
-// The popover attached by attach_context_menu, or null (for tests).
+// The terminal's popover, or null before its first right click (for tests).
 GtkPopover* context_menu_of(VteTerminal* terminal);
 
 } // namespace ombrix::ui

@@ -47,8 +47,14 @@ protected:
             ui::create_pane(config::Config::defaults(), sample_theme(), std::nullopt, std::nullopt);
         window_ = std::make_unique<PaneWindow>(pane_);
         pump_until([&] { return gtk_widget_get_mapped(pane_->backend().widget()); }, 3000);
+        // The menu is made at the terminal's first right click, not with the terminal.
+        ASSERT_EQ(ui::context_menu_of(pane_->terminal()), nullptr);
+        right_click(1, 1);
         popover_ = ui::context_menu_of(pane_->terminal());
         ASSERT_NE(popover_, nullptr);
+        EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(popover_)));
+        gtk_popover_popdown(popover_);
+        pump_for(50);
         items_ = children(gtk_popover_get_child(popover_));
         ASSERT_EQ(items_.size(), 3u);
     }

@@ -57,14 +57,14 @@ protected:
     }
 
     // A real pointer click in the middle of a widget.
-    void click(GtkWidget* widget) {
+    void click(GtkWidget* widget, int button = 1) {
         graphene_point_t centre{static_cast<float>(gtk_widget_get_width(widget)) / 2,
                                 static_cast<float>(gtk_widget_get_height(widget)) / 2};
         graphene_point_t at{};
         ASSERT_TRUE(gtk_widget_compute_point(widget, GTK_WIDGET(window()), &centre, &at));
-        std::string command = "xdotool mousemove --window " + xid() + " " +
-                              std::to_string(static_cast<int>(at.x)) + " " +
-                              std::to_string(static_cast<int>(at.y)) + " click 1";
+        std::string command =
+            "xdotool mousemove --window " + xid() + " " + std::to_string(static_cast<int>(at.x)) +
+            " " + std::to_string(static_cast<int>(at.y)) + " click " + std::to_string(button);
         ASSERT_EQ(std::system(command.c_str()), 0);
         pump_for(200);
     }
@@ -154,8 +154,12 @@ TEST_F(KeyboardTest, ReboundShortcutsDriveKeysTooltipsAndMenus) {
     focus_window();
     EXPECT_NE(header_button("New Tab (Ctrl+Alt+N)"), nullptr);
     EXPECT_NE(header_button("Find (Ctrl+Shift+F)"), nullptr);
+    // The terminal's menu is made by its first real right click.
+    EXPECT_EQ(ui::context_menu_of(focused()->terminal()), nullptr);
+    click(focused()->backend().widget(), 3);
     GtkPopover* menu = ui::context_menu_of(focused()->terminal());
     ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(menu)));
     std::vector<std::string> labels;
     for (GtkWidget* label : find_widgets(GTK_WIDGET(menu), [](GtkWidget* widget) {
              return GTK_IS_LABEL(widget) &&
@@ -165,6 +169,8 @@ TEST_F(KeyboardTest, ReboundShortcutsDriveKeysTooltipsAndMenus) {
     }
     std::sort(labels.begin(), labels.end());
     EXPECT_EQ(labels, (std::vector<std::string>{"Ctrl+Alt+C", "Ctrl+Shift+A", "Ctrl+Shift+V"}));
+    gtk_popover_popdown(menu);
+    pump_for(100);
 
     press("ctrl+shift+t");
     pump_for(200);
