@@ -54,6 +54,17 @@ void configure_widget(VteTerminal* vte) {
     vte_terminal_search_set_wrap_around(vte, TRUE);
 }
 
+// Everything of the configuration a terminal shows except its colours: at creation and on
+// every re-application.
+void apply_settings(VteBackend& backend, const config::Config& config) {
+    backend.set_font(config.appearance.font_family, config.appearance.font_size);
+    backend.set_line_spacing(config.appearance.line_spacing);
+    backend.set_cursor(config.appearance.cursor_shape, config.appearance.cursor_blink);
+    backend.set_scrollback_lines(config.terminal.scrollback_lines);
+    backend.set_audible_bell(config.terminal.audible_bell);
+    backend.set_copy_on_select(config.terminal.copy_on_select);
+}
+
 } // namespace
 
 // Title and directory tracking. The handlers hold the pane weakly: the pane owns the terminal,
@@ -90,10 +101,7 @@ PaneRef create_terminal_pane(const config::Config& config, const theme::Theme& t
 
     VteBackend backend(terminal.get(), config.appearance.opacity);
     backend.apply_theme(theme);
-    backend.set_font(config.appearance.font_family, config.appearance.font_size);
-    backend.set_cursor(config.appearance.cursor_shape, config.appearance.cursor_blink);
-    backend.set_scrollback_lines(config.terminal.scrollback_lines);
-    backend.set_audible_bell(config.terminal.audible_bell);
+    apply_settings(backend, config);
 
     ShellChoice choice =
         command ? command->program : resolve_shell(shell_override, config.general.shell);
@@ -117,11 +125,7 @@ PaneRef create_terminal_pane(const config::Config& config, const theme::Theme& t
 }
 
 void apply_terminal_settings(TerminalPane& pane, const config::Config& config) {
-    VteBackend& backend = pane.backend();
-    backend.set_font(config.appearance.font_family, config.appearance.font_size);
-    backend.set_cursor(config.appearance.cursor_shape, config.appearance.cursor_blink);
-    backend.set_scrollback_lines(config.terminal.scrollback_lines);
-    backend.set_audible_bell(config.terminal.audible_bell);
+    apply_settings(pane.backend(), config);
 }
 
 } // namespace ombrix::terminal

@@ -3,10 +3,13 @@
 #include "terminal/search_pattern.hpp"
 #include "terminal/terminal_settings.hpp"
 #include "theme/color.hpp"
+#include "util/signal.hpp"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <pcre2.h>
 #include <string_view>
 #include <vector>
@@ -52,11 +55,44 @@ bool find_wrapping(VteTerminal* terminal, gboolean (*find)(VteTerminal*)) {
     return find(terminal) != FALSE;
 }
 
+// Copies the selection once a primary-button release has ended it. The release is seen on
+// its way in (capture phase), before VTE has finished the selection, so the copy waits for
+// the next idle; the terminal may be gone by then.
+void copy_finished_selections(VteTerminal* terminal, std::shared_ptr<bool> enabled) {
+    GtkEventController* releases = gtk_event_controller_legacy_new();
+    gtk_event_controller_set_propagation_phase(releases, GTK_PHASE_CAPTURE);
+    connect<gboolean(GtkEventControllerLegacy*, GdkEvent*)>(
+        releases, "event",
+        [enabled = std::move(enabled), weak = GWeakPtr<VteTerminal>(terminal)](
+            GtkEventControllerLegacy*, GdkEvent* event) -> gboolean {
+            if (!*enabled || gdk_event_get_event_type(event) != GDK_BUTTON_RELEASE ||
+                gdk_button_event_get_button(event) != GDK_BUTTON_PRIMARY) {
+                return FALSE;
+            }
+            g_idle_add_full(
+                G_PRIORITY_DEFAULT_IDLE,
+                [](gpointer data) -> gboolean {
+                    std::unique_ptr<GWeakPtr<VteTerminal>> target(
+                        static_cast<GWeakPtr<VteTerminal>*>(data));
+                    auto alive = target->get();
+                    if (alive && vte_terminal_get_has_selection(alive.get())) {
+                        vte_terminal_copy_clipboard_format(alive.get(), VTE_FORMAT_TEXT);
+                    }
+                    return G_SOURCE_REMOVE;
+                },
+                new GWeakPtr<VteTerminal>(weak), nullptr);
+            return FALSE;
+        });
+    gtk_widget_add_controller(GTK_WIDGET(terminal), releases);
+}
+
 } // namespace
 
 VteBackend::VteBackend(VteTerminal* terminal, double opacity)
     : terminal_(ref(terminal)), font_scale_(std::make_shared<double>(1.0)),
-      opacity_(std::make_shared<double>(opacity)) {}
+      opacity_(std::make_shared<double>(opacity)), copy_on_select_(std::make_shared<bool>(false)) {
+    copy_finished_selections(terminal, copy_on_select_);
+}
 
 GtkWidget* VteBackend::widget() const {
     return GTK_WIDGET(terminal_.get());
@@ -126,6 +162,14 @@ void VteBackend::set_scrollback_lines(std::int64_t lines) {
 
 void VteBackend::set_audible_bell(bool enabled) {
     vte_terminal_set_audible_bell(terminal_.get(), enabled ? TRUE : FALSE);
+}
+
+void VteBackend::set_line_spacing(double factor) {
+    // The property's own bounds are the range VTE accepts (a value outside is a critical).
+    auto* spec = G_PARAM_SPEC_DOUBLE(
+        g_object_class_find_property(G_OBJECT_GET_CLASS(terminal_.get()), "cell-height-scale"));
+    double scale = std::isnan(factor) ? 1.0 : std::clamp(factor, spec->minimum, spec->maximum);
+    vte_terminal_set_cell_height_scale(terminal_.get(), scale);
 }
 
 void VteBackend::copy() {

@@ -37,7 +37,7 @@ public:
     virtual std::optional<std::string> current_directory() const = 0;
 };
 
-// The terminal view over one VteTerminal. Copies share the widget and the two cells.
+// The terminal view over one VteTerminal. Copies share the widget and the cells.
 class VteBackend final : public TerminalBackend {
 public:
     // Takes a reference to the terminal; opacity is the configured background opacity.
@@ -66,6 +66,11 @@ public:
 
     double opacity() const { return *opacity_; }
     void set_opacity(double opacity) { *opacity_ = opacity; }
+    // The height of a line as a multiple of the font's, within what VTE accepts (1.0 for a
+    // value that is not a number).
+    void set_line_spacing(double factor);
+    // Whether a finished mouse selection goes to the clipboard as text.
+    void set_copy_on_select(bool enabled) { *copy_on_select_ = enabled; }
 
 private:
     void set_font_scale(double factor);
@@ -73,6 +78,7 @@ private:
     GObjectPtr<VteTerminal> terminal_;
     std::shared_ptr<double> font_scale_;
     std::shared_ptr<double> opacity_;
+    std::shared_ptr<bool> copy_on_select_;
 };
 
 } // namespace ombrix::terminal

@@ -29,8 +29,8 @@ compat::AlertSpec close_question() {
 
 } // namespace
 
-void confirm_close_page(AdwTabView* tab_view, AdwTabPage* page, const TabEntry* entry) {
-    if (entry == nullptr || !runs_a_program(*entry)) {
+void confirm_close_page(AdwTabView* tab_view, AdwTabPage* page, const TabEntry* entry, bool ask) {
+    if (!ask || entry == nullptr || !runs_a_program(*entry)) {
         adw_tab_view_close_page_finish(tab_view, page, TRUE);
         return;
     }

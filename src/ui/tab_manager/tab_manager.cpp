@@ -72,7 +72,8 @@ void TabManager::connect_tab_view() {
         });
     connect<gboolean(AdwTabView*, AdwTabPage*)>(
         view.get(), "close-page", [self](AdwTabView* tab_view, AdwTabPage* page) -> gboolean {
-            confirm_close_page(tab_view, page, self->find(page));
+            confirm_close_page(tab_view, page, self->find(page),
+                               self->config_->general.confirm_on_close);
             return TRUE;
         });
 }

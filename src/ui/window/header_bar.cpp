@@ -2,6 +2,7 @@
 
 #include "config/storage.hpp"
 #include "ui/adw_compat.hpp"
+#include "ui/preferences_dialog/preferences_dialog.hpp"
 #include "ui/window/action_table.hpp"
 #include "util/signal.hpp"
 
@@ -113,10 +114,20 @@ void connect_header_actions(const HeaderBar& header, const WindowContextRef& con
                                       bar->toggle_search();
                                   }
                               });
-    // The preferences button opens nothing yet; it only hands the keyboard back.
+    // Every click builds a new dialog from the configuration as it is then.
+    connect<void(GtkButton*)>(
+        header.preferences, "clicked",
+        [weak_context = std::weak_ptr<WindowContext>(context)](GtkButton* button) {
+            auto window = weak_context.lock();
+            GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(button));
+            if (window && GTK_IS_WINDOW(root)) {
+                open_preferences_dialog(GTK_WINDOW(root), window);
+            }
+        });
     return_focus_after_click(GTK_WIDGET(header.sidebar_toggle), context->tabs);
     return_focus_after_click(header.new_tab, context->tabs);
-    return_focus_after_click(header.preferences, context->tabs);
+    // The dialog takes the keyboard; the terminal keeps its focus for when it closes.
+    gtk_widget_set_focus_on_click(header.preferences, FALSE);
     // Find hands the keyboard to its entry, or back to the terminal when it closes.
     gtk_widget_set_focus_on_click(header.find, FALSE);
 }

@@ -21,7 +21,7 @@ struct HeaderBar {
 HeaderBar build_header_bar(AdwTabBar* tab_bar, const ShortcutMap& shortcuts);
 
 // The toggle shows and hides the sidebar (and records it in the configuration), the new-tab
-// button opens a tab, find toggles the search bar. Preferences is not bound to a dialog yet.
+// button opens a tab, find toggles the search bar, preferences opens a new preferences dialog.
 // Buttons leave the keyboard with the terminal.
 void connect_header_actions(const HeaderBar& header, const WindowContextRef& context);
 

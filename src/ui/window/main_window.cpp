@@ -13,12 +13,16 @@ namespace ombrix::ui {
 namespace {
 
 GtkWidget* new_window(AdwApplication* application, const config::Config& config) {
-    GtkWidget* window = GTK_WIDGET(
-        g_object_new(ADW_TYPE_APPLICATION_WINDOW, "application", application, "title",
-                     "Zelvane Terminal", "icon-name", OMBRIX_APP_ID, "default-width",
-                     config.window.width, "default-height", config.window.height, nullptr));
+    // Without restoring, the recorded size and state stay recorded (the window still updates
+    // them) but this window starts as a first one would.
+    const bool restore = config.general.restore_window_state;
+    const config::WindowConfig initial = restore ? config.window : config::WindowConfig{};
+    GtkWidget* window =
+        GTK_WIDGET(g_object_new(ADW_TYPE_APPLICATION_WINDOW, "application", application, "title",
+                                "Zelvane Terminal", "icon-name", OMBRIX_APP_ID, "default-width",
+                                initial.width, "default-height", initial.height, nullptr));
     gtk_widget_add_css_class(window, "ombrix-window");
-    if (config.window.is_maximized) {
+    if (initial.is_maximized) {
         gtk_window_maximize(GTK_WINDOW(window));
     }
     return window;

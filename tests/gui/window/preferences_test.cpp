@@ -3,11 +3,10 @@
 #include "config/storage.hpp"
 #include "terminal/shell.hpp"
 #include "ui/adw_compat.hpp"
-#include "ui/preferences_dialog/preferences_dialog.hpp"
 #include "widget_search.hpp"
 #include "window_fixture.hpp"
 
-#include <gdk/x11/gdkx.h>
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <string>
 #include <sys/stat.h>
@@ -34,12 +33,44 @@ protected:
         WindowTest::TearDown();
     }
 
-    // Opens a dialog the way the header's button does.
+    // Every preferences dialog shown: a window of its own, or a dialog inside a window.
+    static std::vector<GtkWidget*> shown_dialogs() {
+        std::vector<GtkWidget*> found;
+        GListModel* toplevels = gtk_window_get_toplevels();
+        for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+            auto* toplevel = static_cast<GtkWidget*>(g_list_model_get_item(toplevels, i));
+            g_object_unref(toplevel);
+            for (GtkWidget* widget : find_widgets(toplevel, [](GtkWidget* w) {
+                     return gtk_widget_has_css_class(w, "ombrix-preferences");
+                 })) {
+                found.push_back(widget);
+            }
+        }
+        return found;
+    }
+
+    // Clicks the header's Preferences button; returns the dialog it opened.
     GtkWidget* open_dialog() {
-        GtkWidget* dialog = ui::open_preferences_dialog(window(), window_.context);
-        dialogs_.emplace_back(dialog);
+        auto before = shown_dialogs();
+        auto buttons = find_widgets(window_.header_bar.get(), [](GtkWidget* widget) {
+            const char* tooltip = gtk_widget_get_tooltip_text(widget);
+            return GTK_IS_BUTTON(widget) && tooltip != nullptr &&
+                   std::string(tooltip) == "Preferences";
+        });
+        if (buttons.size() != 1) {
+            ADD_FAILURE() << buttons.size() << " preferences buttons";
+            return nullptr;
+        }
+        g_signal_emit_by_name(buttons.front(), "clicked");
         pump_for(100);
-        return dialog;
+        for (GtkWidget* dialog : shown_dialogs()) {
+            if (std::find(before.begin(), before.end(), dialog) == before.end()) {
+                dialogs_.emplace_back(dialog);
+                return dialog;
+            }
+        }
+        ADD_FAILURE() << "no new dialog";
+        return nullptr;
     }
 
     std::string config_file() { return home_.config_dir() + "/config.toml"; }
@@ -76,9 +107,10 @@ protected:
     static guint selected(GtkWidget* dialog, const std::string& title) {
         return adw_combo_row_get_selected(ADW_COMBO_ROW(row(dialog, title)));
     }
-    // Flips the switch as a click on the row does.
-    static void activate(GtkWidget* dialog, const std::string& title) {
-        adw_action_row_activate(ADW_ACTION_ROW(row(dialog, title)));
+    // Flips the switch as a click on it does.
+    static void flip(GtkWidget* dialog, const std::string& title) {
+        GtkWidget* widget = row(dialog, title);
+        compat::switch_row_set_active(widget, !compat::switch_row_get_active(widget));
     }
 
     config::Config saved() { return config::load_config(home_.config_dir()); }
@@ -282,6 +314,17 @@ TEST_F(PreferencesTest, SpinRowsSaveAndApplyToEveryTerminal) {
     for (const auto& pane : tabs().all_panes()) {
         EXPECT_EQ(vte_terminal_get_scrollback_lines(pane->terminal()), 4000);
     }
+
+    // Line spacing is the terminals' cell-height scale.
+    set_spin(dialog, "Line Spacing", 1.5);
+    EXPECT_DOUBLE_EQ(saved().appearance.line_spacing, 1.5);
+    for (const auto& pane : tabs().all_panes()) {
+        EXPECT_DOUBLE_EQ(vte_terminal_get_cell_height_scale(pane->terminal()), 1.5);
+    }
+    // A new terminal starts with it.
+    tabs().new_tab(std::nullopt);
+    ASSERT_TRUE(wait_for_shells());
+    EXPECT_DOUBLE_EQ(vte_terminal_get_cell_height_scale(focused()->terminal()), 1.5);
 }
 
 TEST_F(PreferencesTest, ThemeRowRecoloursAndTheSidebarFollows) {
@@ -358,6 +401,67 @@ TEST_F(PreferencesTest, BlankShellPathIsSavedAsNotSet) {
     EXPECT_EQ(saved().general.working_directory, std::optional<std::string>("/tmp"));
     set_text(dialog, "Default Working Directory (empty for home)", "");
     EXPECT_EQ(saved().general.working_directory, std::nullopt);
+}
+
+TEST_F(PreferencesTest, ClosingABusyTabAsksOnlyWhenConfirmationIsOn) {
+    open_window();
+    GtkWidget* dialog = open_dialog();
+    flip(dialog, "Confirm Closing Running Processes");
+    EXPECT_FALSE(config_->general.confirm_on_close);
+    EXPECT_FALSE(saved().general.confirm_on_close);
+    compat::preferences_close(dialog);
+    pump_for(100);
+
+    tabs().new_tab(std::nullopt);
+    ASSERT_TRUE(wait_for_shells());
+    auto busy = focused();
+    type(busy, "sleep 100\n");
+    ASSERT_TRUE(wait_for_child_program(busy));
+    const pid_t shell = static_cast<pid_t>(busy->child_pid());
+    busy.reset();
+    tabs().close_tab();
+    // Closed without a question, its shell hung up.
+    EXPECT_TRUE(pump_until([&] { return page_count() == 1; }));
+    EXPECT_TRUE(pump_until([&] { return all_ended({shell}); }));
+}
+
+TEST_F(PreferencesTest, WindowSizeIsRestoredOnlyWhenAsked) {
+    config_->window.width = 700;
+    config_->window.height = 500;
+    config_->window.is_maximized = true;
+    open_window();
+    GtkWidget* dialog = open_dialog();
+    flip(dialog, "Restore Window Size");
+    EXPECT_FALSE(saved().general.restore_window_state);
+    compat::preferences_close(dialog);
+    gtk_window_destroy(window());
+    window_ = {};
+    pump_for(100);
+
+    config_->window.width = 700;
+    config_->window.height = 500;
+    config_->window.is_maximized = true;
+    open_window();
+    int width = 0;
+    int height = 0;
+    gtk_window_get_default_size(window(), &width, &height);
+    EXPECT_EQ(width, config::Config{}.window.width);
+    EXPECT_EQ(height, config::Config{}.window.height);
+    EXPECT_FALSE(gtk_window_is_maximized(window()));
+    // Sizes are still recorded, for when restoring is turned back on.
+    gtk_window_set_default_size(window(), 810, 610);
+    EXPECT_TRUE(pump_until([&] { return saved().window.width == 810; }));
+    EXPECT_EQ(saved().window.height, 610);
+}
+
+TEST_F(PreferencesTest, CopyOnSelectIsSaved) {
+    open_window();
+    GtkWidget* dialog = open_dialog();
+    flip(dialog, "Copy on Select");
+    EXPECT_TRUE(config_->terminal.copy_on_select);
+    EXPECT_TRUE(saved().terminal.copy_on_select);
+    flip(dialog, "Copy on Select");
+    EXPECT_FALSE(saved().terminal.copy_on_select);
 }
 
 } // namespace
