@@ -58,10 +58,14 @@ void launch_shell(const PaneRef& pane, ChildExitedHandler on_child_exited) {
         [weak, on_exit = std::move(on_child_exited)](VteTerminal*, int /*status*/) {
             // No strong hold across the call: the handler may remove the pane and with it
             // the last reference to this terminal.
-            if (weak.expired() || !on_exit) {
+            if (auto exited = weak.lock()) {
+                exited->shell_exited_ = true;
+            } else {
                 return;
             }
-            on_exit();
+            if (on_exit) {
+                on_exit();
+            }
         }));
 
     feed_welcome_banner(vte);

@@ -49,6 +49,8 @@ public:
     const std::string& cwd() const { return cwd_; }
     // The shell's process id; 0 until the spawn completed (and for good if it failed).
     std::uint32_t child_pid() const { return child_pid_; }
+    // Whether the shell has exited (its exit handler has run or is running).
+    bool shell_exited() const { return shell_exited_; }
     // Whether the pane carries its tab's focus mark.
     bool focused() const { return focused_; }
 
@@ -86,6 +88,7 @@ private:
     std::string title_;
     std::string cwd_;
     std::uint32_t child_pid_ = 0;
+    bool shell_exited_ = false;
     bool focused_ = false;
     std::vector<TitleListener> title_listeners_;
     // Handlers on the terminal, ended with the pane: a terminal that outlives its pane (VTE

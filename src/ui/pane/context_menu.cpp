@@ -58,6 +58,99 @@ void on_item_clicked(GtkWidget* item, GtkPopover* popover, const terminal::PaneR
                               });
 }
 
+// The menu does not hide itself on outside clicks: a self-hiding popover swallows the press
+// that dismisses it, so a second right click would only close the menu instead of moving it.
+// Each window gets one dismisser, installed with its first menu, for whichever menu of the
+// window is open: a press anywhere else in the window (except a right click into that menu's
+// terminal, which moves it), a key (Escape is consumed) or the window losing the focus closes
+// it.
+constexpr const char* dismisser_key = "ombrix-context-menu-dismisser";
+
+struct MenuDismisser {
+    GWeakPtr<GtkPopover> open;
+
+    GObjectPtr<GtkPopover> shown() const {
+        auto menu = open.get();
+        return menu && gtk_widget_get_visible(GTK_WIDGET(menu.get())) ? menu : nullptr;
+    }
+};
+
+void on_window_press(GtkGestureClick* gesture, double x, double y, MenuDismisser& dismisser) {
+    auto menu = dismisser.shown();
+    if (!menu) {
+        return;
+    }
+    GtkEventController* controller = GTK_EVENT_CONTROLLER(gesture);
+    GdkEvent* event = gtk_event_controller_get_current_event(controller);
+    GdkSurface* menu_surface = gtk_native_get_surface(GTK_NATIVE(menu.get()));
+    if (event != nullptr && gdk_event_get_surface(event) == menu_surface) {
+        return; // a press on the menu itself: its items handle it
+    }
+    GtkWidget* window = gtk_event_controller_get_widget(controller);
+    GtkWidget* terminal = gtk_widget_get_parent(GTK_WIDGET(menu.get()));
+    GtkWidget* picked = gtk_widget_pick(window, x, y, GTK_PICK_DEFAULT);
+    const bool secondary =
+        gtk_gesture_single_get_current_button(GTK_GESTURE_SINGLE(gesture)) == GDK_BUTTON_SECONDARY;
+    if (secondary && picked != nullptr &&
+        (picked == terminal || gtk_widget_is_ancestor(picked, terminal))) {
+        return; // the terminal's own gesture moves the menu to the new place
+    }
+    gtk_popover_popdown(menu.get());
+    if (!secondary) {
+        // Like any menu, the click that dismisses it does nothing else.
+        gtk_gesture_set_state(GTK_GESTURE(gesture), GTK_EVENT_SEQUENCE_CLAIMED);
+    }
+}
+
+gboolean on_window_key(guint keyval, MenuDismisser& dismisser) {
+    auto menu = dismisser.shown();
+    if (!menu) {
+        return FALSE;
+    }
+    gtk_popover_popdown(menu.get());
+    return keyval == GDK_KEY_Escape ? TRUE : FALSE;
+}
+
+MenuDismisser* dismisser_for(GtkWidget* window) {
+    if (auto* existing =
+            static_cast<MenuDismisser*>(g_object_get_data(G_OBJECT(window), dismisser_key))) {
+        return existing;
+    }
+    // Owned by the window; the controllers and handlers below die with it.
+    auto* dismisser = new MenuDismisser();
+    g_object_set_data_full(G_OBJECT(window), dismisser_key, dismisser,
+                           [](gpointer data) { delete static_cast<MenuDismisser*>(data); });
+
+    GtkGesture* click = gtk_gesture_click_new();
+    gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(click), 0);
+    gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(click), GTK_PHASE_CAPTURE);
+    connect<void(GtkGestureClick*, int, double, double)>(
+        click, "pressed", [dismisser](GtkGestureClick* gesture, int, double x, double y) {
+            on_window_press(gesture, x, y, *dismisser);
+        });
+    gtk_widget_add_controller(window, GTK_EVENT_CONTROLLER(click));
+
+    GtkEventController* keys = gtk_event_controller_key_new();
+    gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
+    connect<gboolean(GtkEventControllerKey*, guint, guint, GdkModifierType)>(
+        keys, "key-pressed",
+        [dismisser](GtkEventControllerKey*, guint keyval, guint, GdkModifierType) -> gboolean {
+            return on_window_key(keyval, *dismisser);
+        });
+    gtk_widget_add_controller(window, keys);
+
+    if (GTK_IS_WINDOW(window)) {
+        connect<void(GtkWindow*, GParamSpec*)>(window, "notify::is-active",
+                                               [dismisser](GtkWindow* w, GParamSpec*) {
+                                                   auto menu = dismisser->shown();
+                                                   if (menu && !gtk_window_is_active(w)) {
+                                                       gtk_popover_popdown(menu.get());
+                                                   }
+                                               });
+    }
+    return dismisser;
+}
+
 // A parented popover must be unparented before its parent finalizes; "destroy" runs while the
 // terminal is being disposed. An open popover is closed first: unparented while shown, it
 // stays referenced and is never freed.
@@ -79,6 +172,7 @@ GtkPopover* build_context_menu(const terminal::PaneRef& pane,
     GtkWidget* popover = gtk_popover_new();
     gtk_widget_set_parent(popover, GTK_WIDGET(terminal));
     gtk_popover_set_has_arrow(GTK_POPOVER(popover), FALSE);
+    gtk_popover_set_autohide(GTK_POPOVER(popover), FALSE);
     gtk_widget_add_css_class(popover, "ombrix-context-menu");
 
     GtkWidget* items = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
@@ -111,6 +205,9 @@ void open_context_menu(VteTerminal* terminal, GtkPopover* popover, double x, dou
     }
     const GdkRectangle target{terminal::saturating_int32(x), terminal::saturating_int32(y), 1, 1};
     gtk_popover_set_pointing_to(popover, &target);
+    if (GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(terminal))) {
+        dismisser_for(GTK_WIDGET(root))->open = GWeakPtr<GtkPopover>(popover);
+    }
     gtk_popover_popup(popover);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -24,8 +25,42 @@
 //   h.set_end_child(paned, widget)
 //   h.clear_content(), h.remove_first_content(), h.append_content(widget)
 //   h.set_marked(leaf, bool)                the focus flag and its style class
-//   h.grab_focus(leaf)                      keyboard focus to the leaf's terminal
+//   h.grab_focus(leaf)                      keyboard focus to the leaf's terminal, if the tree
+//                                           is on screen (a hidden tab never takes the keyboard)
+//   h.area_of(widget) -> PaneArea           its laid-out size; zero before the first layout
+//   h.content_area() -> PaneArea            the content's laid-out size
+//   Host::is_vertical(orientation) -> bool  whether a split of this orientation stacks
+//   h.position(paned) -> int                the divider: the start child's extent
+//   h.set_position(paned, int)
 namespace ombrix::ui {
+
+// A laid-out size in pixels; zero while unknown.
+struct PaneArea {
+    int width = 0;
+    int height = 0;
+    bool known() const { return width > 0 && height > 0; }
+    bool operator==(const PaneArea&) const = default;
+};
+
+// The areas of a split's two children: the divider at `position` along the split's axis.
+// Unknown when the area or the position is.
+inline std::pair<PaneArea, PaneArea> divide_area(PaneArea area, bool vertical, int position) {
+    if (!area.known() || position <= 0) {
+        return {};
+    }
+    if (vertical) {
+        return {{area.width, std::min(position, area.height)},
+                {area.width, std::max(area.height - position, 0)}};
+    }
+    return {{std::min(position, area.width), area.height},
+            {std::max(area.width - position, 0), area.height}};
+}
+
+// Where a new split puts its divider so both halves get the same space; 0 (leave it to the
+// toolkit) when the area is unknown.
+inline int even_position(PaneArea area, bool vertical) {
+    return area.known() ? (vertical ? area.height : area.width) / 2 : 0;
+}
 
 template <class Leaf, class Host> class PaneLayout {
 public:
@@ -49,8 +84,9 @@ public:
 
     // Replaces the focused leaf by a split of (old leaf, new leaf) in this orientation and
     // focuses the new leaf. False, touching nothing, when the focused leaf is not in the tree.
+    // The split divides the focused leaf's space evenly.
     bool insert_split(Orientation orientation, const Leaf& new_leaf) {
-        if (!root_ || !split_at(root_, orientation, new_leaf)) {
+        if (!root_ || !split_at(root_, orientation, new_leaf, host_.content_area())) {
             return false;
         }
         host_.clear_content();
@@ -85,13 +121,18 @@ public:
 
     // Moves the focus mark to this leaf and gives it the keyboard focus.
     void focus(const Leaf& leaf) {
+        mark(leaf);
+        host_.grab_focus(leaf);
+    }
+
+    // Moves only the focus mark: the leaf already has the keyboard (a click, a focus move).
+    void mark(const Leaf& leaf) {
         const std::uint64_t id = host_.leaf_id(leaf);
         if (const Leaf* old = find_ptr(focused_id_); old != nullptr && host_.leaf_id(*old) != id) {
             host_.set_marked(*old, false);
         }
         focused_id_ = id;
         host_.set_marked(leaf, true);
-        host_.grab_focus(leaf);
     }
 
     void focus_next() { cycle(+1); }
@@ -141,7 +182,13 @@ private:
         return host_.paned_widget(std::get<Split>(node.value).paned);
     }
 
-    bool split_at(NodePtr& node, Orientation orientation, const Leaf& new_leaf) {
+    // `expected` is the node's area as its parents' dividers give it, for a node that has not
+    // been laid out yet (a pane split again before the window drew it).
+    bool split_at(NodePtr& node, Orientation orientation, const Leaf& new_leaf, PaneArea expected) {
+        PaneArea area = host_.area_of(widget_of(*node));
+        if (!area.known()) {
+            area = expected;
+        }
         if (Leaf* leaf = std::get_if<Leaf>(&node->value)) {
             if (host_.leaf_id(*leaf) != focused_id_) {
                 return false;
@@ -151,19 +198,24 @@ private:
             Paned paned = host_.make_paned(orientation);
             host_.set_start_child(paned, host_.leaf_widget(*leaf));
             host_.set_end_child(paned, host_.leaf_widget(new_leaf));
+            if (const int position = even_position(area, Host::is_vertical(orientation))) {
+                host_.set_position(paned, position);
+            }
             Split split{orientation, std::move(paned), std::make_unique<Node>(std::move(*leaf)),
                         std::make_unique<Node>(new_leaf)};
             node = std::make_unique<Node>(std::move(split));
             return true;
         }
         Split& split = std::get<Split>(node->value);
-        if (split_at(split.first, orientation, new_leaf)) {
+        const auto [first_area, second_area] =
+            divide_area(area, Host::is_vertical(split.orientation), host_.position(split.paned));
+        if (split_at(split.first, orientation, new_leaf, first_area)) {
             const Widget child = widget_of(*split.first);
             host_.detach(child);
             host_.set_start_child(split.paned, child);
             return true;
         }
-        if (split_at(split.second, orientation, new_leaf)) {
+        if (split_at(split.second, orientation, new_leaf, second_area)) {
             const Widget child = widget_of(*split.second);
             host_.detach(child);
             host_.set_end_child(split.paned, child);

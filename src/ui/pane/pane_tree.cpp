@@ -2,6 +2,7 @@
 
 #include "ui/pane/pane_layout.hpp"
 #include "util/gobject_ptr.hpp"
+#include "util/signal.hpp"
 
 namespace ombrix::ui {
 
@@ -82,10 +83,30 @@ public:
         gtk_box_append(GTK_BOX(content_.get()), widget);
     }
 
+    static bool is_vertical(GtkOrientation orientation) {
+        return orientation == GTK_ORIENTATION_VERTICAL;
+    }
+    static PaneArea area_of(GtkWidget* widget) {
+        return {gtk_widget_get_width(widget), gtk_widget_get_height(widget)};
+    }
+    PaneArea content_area() const { return area_of(content_.get()); }
+    static int position(const Paned& paned) {
+        return gtk_paned_get_position(GTK_PANED(paned.get()));
+    }
+    static void set_position(const Paned& paned, int position) {
+        gtk_paned_set_position(GTK_PANED(paned.get()), position);
+    }
+
     static void set_marked(const terminal::PaneRef& pane, bool marked) {
         pane->set_focus_mark(marked);
     }
-    static void grab_focus(const terminal::PaneRef& pane) { pane->grab_focus(); }
+    // Only a tab on screen takes the keyboard: a pane removed in a background tab must not
+    // pull the focus away from the tab the user is typing in.
+    void grab_focus(const terminal::PaneRef& pane) const {
+        if (gtk_widget_get_mapped(content_.get())) {
+            pane->grab_focus();
+        }
+    }
 
     // Takes the window's focus off a terminal of this tab before widgets are moved between
     // parents. Left on a widget being moved, the toolkit loses track of it inside the paneds
@@ -129,8 +150,28 @@ std::shared_ptr<PaneTree> PaneTree::create(const terminal::PaneRef& first_pane) 
     auto tree = std::shared_ptr<PaneTree>(new PaneTree(std::make_unique<Impl>(make_content())));
     if (first_pane) {
         tree->impl_->layout.start(first_pane);
+        tree->follow_keyboard(first_pane);
     }
     return tree;
+}
+
+void PaneTree::follow_keyboard(const terminal::PaneRef& pane) {
+    // A click into a pane (or any other way the keyboard reaches its terminal) makes it the
+    // pane the tab's key actions act on. The controller lives on the terminal; the tree and
+    // the pane are held weakly.
+    GtkEventController* focus = gtk_event_controller_focus_new();
+    connect<void(GtkEventControllerFocus*)>(
+        focus, "enter",
+        [weak_tree = weak_from_this(),
+         weak_pane = std::weak_ptr<terminal::TerminalPane>(pane)](GtkEventControllerFocus*) {
+            auto tree = weak_tree.lock();
+            auto entered = weak_pane.lock();
+            if (tree && entered && tree->find(entered->id()) == entered &&
+                tree->focused_id() != entered->id()) {
+                tree->impl_->layout.mark(entered);
+            }
+        });
+    gtk_widget_add_controller(pane->backend().widget(), focus);
 }
 
 GtkWidget* PaneTree::content() const {
@@ -146,7 +187,11 @@ bool PaneTree::insert_split(GtkOrientation orientation, const terminal::PaneRef&
         return false;
     }
     impl_->host.release_focus();
-    return impl_->layout.insert_split(orientation, new_pane);
+    if (!impl_->layout.insert_split(orientation, new_pane)) {
+        return false;
+    }
+    follow_keyboard(new_pane);
+    return true;
 }
 
 PaneTree::Removal PaneTree::remove_pane(std::uint64_t id) {

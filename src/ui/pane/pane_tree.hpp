@@ -11,7 +11,7 @@
 // GtkPaned. Tree order is depth first, a split's first child before its second.
 namespace ombrix::ui {
 
-class PaneTree {
+class PaneTree : public std::enable_shared_from_this<PaneTree> {
 public:
     // A tree of one leaf inside a new content box (vertical GtkBox, expanding); the pane is
     // marked focused and given the keyboard focus.
@@ -26,7 +26,8 @@ public:
     std::uint64_t focused_id() const;
 
     // Replaces the focused leaf by a split (orientation) of the old pane (start) and the new
-    // pane (end), then focuses the new pane. False if the focused pane was not found.
+    // pane (end), dividing its space evenly, then focuses the new pane. False if the focused
+    // pane was not found.
     bool insert_split(GtkOrientation orientation, const terminal::PaneRef& new_pane);
 
     struct Removal {
@@ -36,7 +37,8 @@ public:
     // Removes the pane with this id, collapsing its split; focuses the first remaining pane.
     Removal remove_pane(std::uint64_t id);
 
-    // Moves the focus mark (flag and CSS class "ombrix-pane-focused") and keyboard focus.
+    // Moves the focus mark (flag and CSS class "ombrix-pane-focused") and, while the tab is
+    // on screen, the keyboard focus.
     void focus_pane(const terminal::PaneRef& pane);
     // Cycle the focus in tree order (wrapping); nothing with fewer than two panes.
     void focus_next_pane();
@@ -53,6 +55,8 @@ public:
 
 private:
     explicit PaneTree(std::unique_ptr<Impl> impl);
+    // Marks the pane whenever the keyboard focus enters its terminal.
+    void follow_keyboard(const terminal::PaneRef& pane);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -6,10 +6,9 @@
 #include "util/gobject_ptr.hpp"
 
 namespace ombrix::ui {
-namespace {
 
-bool runs_a_program(const TabEntry& entry) {
-    for (const auto& pane : entry.tree->leaves()) {
+bool runs_a_program(const std::vector<terminal::PaneRef>& panes) {
+    for (const auto& pane : panes) {
         if (pane->child_pid() != 0 && terminal::has_child_processes(pane->child_pid())) {
             return true;
         }
@@ -17,31 +16,53 @@ bool runs_a_program(const TabEntry& entry) {
     return false;
 }
 
-compat::AlertSpec close_question() {
-    return compat::AlertSpec{
+std::string close_question_body(Closing what, int busy_tabs) {
+    switch (what) {
+    case Closing::tab:
+        return "A process is still running. Closing this tab will terminate it.";
+    case Closing::pane:
+        return "A process is still running. Closing this pane will terminate it.";
+    case Closing::window:
+        break;
+    }
+    if (busy_tabs == 1) {
+        return "A process is still running in 1 tab. Closing this window will terminate it.";
+    }
+    return "Processes are still running in " + std::to_string(busy_tabs) +
+           " tabs. Closing this window will terminate them.";
+}
+
+void ask_before_closing(GtkWidget* inside, Closing what, int busy_tabs,
+                        std::function<void(bool close)> answer) {
+    GtkRoot* root = inside != nullptr ? gtk_widget_get_root(inside) : nullptr;
+    GtkWindow* parent = GTK_IS_WINDOW(root) ? GTK_WINDOW(root) : nullptr;
+    compat::AlertSpec question{
         .heading = "Close Terminal?",
-        .body = "A process is still running. Closing this tab will terminate it.",
+        .body = close_question_body(what, busy_tabs),
         .responses = {{"cancel", "Cancel", false}, {"close", "Close", true}},
         .default_response = "cancel",
         .close_response = "cancel",
     };
+    compat::present_alert(
+        parent, question,
+        [answer = std::move(answer)](const std::string& response) { answer(response == "close"); });
 }
 
-} // namespace
-
-void confirm_close_page(AdwTabView* tab_view, AdwTabPage* page, const TabEntry* entry, bool ask) {
-    if (!ask || entry == nullptr || !runs_a_program(*entry)) {
+void confirm_close_page(AdwTabView* tab_view, AdwTabPage* page, const TabEntry* entry, bool ask,
+                        std::function<void()> on_kept) {
+    if (!ask || entry == nullptr || !runs_a_program(entry->tree->leaves())) {
         adw_tab_view_close_page_finish(tab_view, page, TRUE);
         return;
     }
-    GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(tab_view));
-    GtkWindow* parent = GTK_IS_WINDOW(root) ? GTK_WINDOW(root) : nullptr;
     // The pending close lives in the answer's callback: both references are held until then.
-    compat::present_alert(parent, close_question(),
-                          [view = ref(tab_view), page = ref(page)](const std::string& response) {
-                              adw_tab_view_close_page_finish(view.get(), page.get(),
-                                                             response == "close");
-                          });
+    ask_before_closing(
+        GTK_WIDGET(tab_view), Closing::tab, 1,
+        [view = ref(tab_view), page = ref(page), on_kept = std::move(on_kept)](bool close) {
+            adw_tab_view_close_page_finish(view.get(), page.get(), close);
+            if (!close && on_kept) {
+                on_kept();
+            }
+        });
 }
 
 } // namespace ombrix::ui

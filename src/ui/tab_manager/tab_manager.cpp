@@ -72,8 +72,17 @@ void TabManager::connect_tab_view() {
         });
     connect<gboolean(AdwTabView*, AdwTabPage*)>(
         view.get(), "close-page", [self](AdwTabView* tab_view, AdwTabPage* page) -> gboolean {
+            // A shell that ended while the question was open could not close its tab then.
+            auto on_kept = [weak_self = std::weak_ptr<TabManager>(self),
+                            weak_page = GWeakPtr<AdwTabPage>(page)] {
+                auto manager = weak_self.lock();
+                auto kept = weak_page.get();
+                if (manager && kept) {
+                    manager->settle_exited_panes(kept.get());
+                }
+            };
             confirm_close_page(tab_view, page, self->find(page),
-                               self->config_->general.confirm_on_close);
+                               self->config_->general.confirm_on_close, std::move(on_kept));
             return TRUE;
         });
 }
@@ -261,10 +270,61 @@ void TabManager::close_pane() {
         adw_tab_view_close_page(view.get(), page);
         return;
     }
-    // The removal itself gives the focus to the first remaining pane.
     PaneTreeRef tree = entry->tree;
-    if (terminal::PaneRef focused = tree->focused_pane()) {
+    terminal::PaneRef focused = tree->focused_pane();
+    if (!focused) {
+        return;
+    }
+    if (!config_->general.confirm_on_close || !runs_a_program({focused})) {
+        // The removal itself gives the focus to the first remaining pane.
         tree->remove_pane(focused->id());
+        return;
+    }
+    // A pane's program is ended only after the same question as for a tab. Everything is
+    // looked up again after the answer: the pane or its tab may be gone by then.
+    ask_before_closing(GTK_WIDGET(view.get()), Closing::pane, 1,
+                       [weak_self = weak_from_this(), weak_page = GWeakPtr<AdwTabPage>(page),
+                        id = focused->id()](bool close) {
+                           auto manager = weak_self.lock();
+                           auto kept = weak_page.get();
+                           if (close && manager && kept) {
+                               manager->remove_pane(kept.get(), id);
+                           }
+                       });
+}
+
+void TabManager::remove_pane(AdwTabPage* page, std::uint64_t id) {
+    const TabEntry* entry = find(page);
+    auto view = tab_view();
+    if (entry == nullptr || !view || !entry->tree->find(id)) {
+        return;
+    }
+    PaneTreeRef tree = entry->tree;
+    tree->remove_pane(id);
+    if (tree->pane_count() == 0) {
+        // It had become the tab's last pane meanwhile: the tab goes with it, with nothing
+        // left to ask about.
+        adw_tab_view_close_page(view.get(), page);
+    }
+    notify_sessions_changed();
+}
+
+void TabManager::settle_exited_panes(AdwTabPage* page) {
+    const TabEntry* entry = find(page);
+    auto view = tab_view();
+    if (entry == nullptr || !view) {
+        return;
+    }
+    PaneTreeRef tree = entry->tree;
+    for (const auto& pane : tree->leaves()) {
+        if (!pane->shell_exited()) {
+            continue;
+        }
+        if (tree->pane_count() < 2) {
+            adw_tab_view_close_page(view.get(), page);
+            return;
+        }
+        tree->remove_pane(pane->id());
     }
 }
 

@@ -56,7 +56,8 @@ public:
     void split(GtkOrientation orientation);
     void split_horizontal() { split(GTK_ORIENTATION_VERTICAL); }
     void split_vertical() { split(GTK_ORIENTATION_HORIZONTAL); }
-    // Closes the focused pane, or the whole tab when it is the tab's only pane.
+    // Closes the focused pane, or the whole tab when it is the tab's only pane. A pane whose
+    // shell runs a program goes only after the close question (unless it is switched off).
     void close_pane();
     void focus_next_pane();
     void focus_prev_pane();
@@ -90,6 +91,12 @@ private:
     // What a pane's shell exit does: remove the pane, or close its tab if it was the last.
     terminal::ChildExitedHandler exit_handler(AdwTabPage* page, const terminal::PaneRef& pane);
     void track_tab_title(AdwTabPage* page, const terminal::PaneRef& pane);
+    // Removes a pane of this page's tree, if it is still there; closes the tab if that left
+    // it without panes.
+    void remove_pane(AdwTabPage* page, std::uint64_t id);
+    // After a declined close: panes whose shells ended meanwhile go now, and the tab with
+    // its last one.
+    void settle_exited_panes(AdwTabPage* page);
 
     GWeakPtr<AdwTabView> tab_view_;
     config::ConfigHandle config_;

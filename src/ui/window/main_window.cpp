@@ -5,6 +5,7 @@
 #include "ui/window/header_bar.hpp"
 #include "ui/window/shortcut_keys.hpp"
 #include "ui/window/window_actions.hpp"
+#include "ui/window/window_close.hpp"
 #include "ui/window/window_state.hpp"
 #include "ui/window/window_theme.hpp"
 #include "ui/window/window_title.hpp"
@@ -165,6 +166,7 @@ MainWindow build_main_window(AdwApplication* application, const config::ConfigHa
     follow_selected_tab(GTK_WINDOW(window), tab_view, result.context);
     install_key_controller(GTK_WINDOW(window), result.context);
     track_window_state(GTK_WINDOW(window), config);
+    ask_before_window_closes(GTK_WINDOW(window), result.tabs, config);
     apply_window_theme(context);
 
     result.tabs->new_tab(std::nullopt, launch);

@@ -12,6 +12,18 @@ void show_tab_title(GtkWindow* window, AdwTabPage* page) {
     gtk_window_set_title(window, title.c_str());
 }
 
+// The window title follows the selected tab's title as the shell changes it. One connection at
+// a time, to the page selected now; replacing it ends the previous one.
+ScopedConnection track_page_title(GtkWindow* window, AdwTabPage* page) {
+    return connect_scoped<void(AdwTabPage*, GParamSpec*)>(
+        page, "notify::title",
+        [weak_window = GWeakPtr<GtkWindow>(window)](AdwTabPage* changed, GParamSpec*) {
+            if (auto window = weak_window.get()) {
+                show_tab_title(window.get(), changed);
+            }
+        });
+}
+
 } // namespace
 
 void follow_selected_tab(GtkWindow* window, AdwTabView* tab_view, const WindowContextRef& context) {
@@ -20,7 +32,8 @@ void follow_selected_tab(GtkWindow* window, AdwTabView* tab_view, const WindowCo
         tab_view, "notify::selected-page",
         [tabs = std::weak_ptr<TabManager>(context->tabs),
          search = std::weak_ptr<SearchBar>(context->search_bar),
-         weak_window = GWeakPtr<GtkWindow>(window)](AdwTabView* view, GParamSpec*) {
+         weak_window = GWeakPtr<GtkWindow>(window),
+         title_tracking = std::make_shared<ScopedConnection>()](AdwTabView* view, GParamSpec*) {
             auto manager = tabs.lock();
             if (!manager) {
                 return;
@@ -30,6 +43,9 @@ void follow_selected_tab(GtkWindow* window, AdwTabView* tab_view, const WindowCo
             auto window = weak_window.get();
             if (page != nullptr && window) {
                 show_tab_title(window.get(), page);
+                *title_tracking = track_page_title(window.get(), page);
+            } else {
+                title_tracking->disconnect();
             }
             // The keyboard goes to the tab's marked pane, the one its key actions act on.
             if (terminal::PaneRef pane = manager->focused_pane()) {

@@ -22,6 +22,9 @@ protected:
         env_ = {{"HOME", home_},
                 {"XDG_CONFIG_HOME", home_ + "/.config"},
                 {"XDG_DATA_HOME", home_ + "/.local/share"}};
+        // On its first start in a home, fish generates completions with a background job that
+        // runs for a minute; a window with a running program asks before it closes.
+        g_mkdir_with_parents((home_ + "/.local/share/fish/generated_completions").c_str(), 0700);
     }
     void TearDown() override { remove_tree(home_); }
 

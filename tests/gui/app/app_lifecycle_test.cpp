@@ -33,6 +33,8 @@ TEST_F(AppLifecycleTest, FirstLaunchWritesDefaultsBeforeShowingAWindowAndExitsWi
     EXPECT_EQ(config_at_first_window, *config::Config::defaults().to_toml());
     EXPECT_EQ(app.standard_error().find("Warning"), std::string::npos) << app.standard_error();
 
+    // Shells still starting up count as running programs, which the close would ask about.
+    ASSERT_TRUE(wait_for_idle_shells(app.pid()));
     close_window(windows[0]);
     EXPECT_EQ(app.wait(15000), 0) << app.standard_error();
 }
@@ -50,6 +52,7 @@ TEST_F(AppLifecycleTest, SecondLaunchOpensAWindowInTheFirstProcessAndExitsZero) 
     EXPECT_TRUE(first.running());
 
     // The process lives while any window is open and ends with the last one.
+    ASSERT_TRUE(wait_for_idle_shells(first.pid()));
     close_window(windows[0]);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(first.running());

@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <signal.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -117,6 +119,51 @@ std::vector<unsigned long> visible_windows_of(GPid pid) {
         windows.push_back(id);
     }
     return windows;
+}
+
+namespace {
+
+// Parent of every process now running, from /proc.
+std::map<long, long> parents() {
+    std::map<long, long> result;
+    GDir* dir = g_dir_open("/proc", 0, nullptr);
+    if (dir == nullptr) {
+        return result;
+    }
+    while (const char* name = g_dir_read_name(dir)) {
+        const std::string stat = slurp(std::string("/proc/") + name + "/stat");
+        const auto close = stat.rfind(')');
+        char state = 0;
+        long parent = 0;
+        if (close != std::string::npos &&
+            std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &parent) == 2) {
+            result[std::atol(name)] = parent;
+        }
+    }
+    g_dir_close(dir);
+    return result;
+}
+
+} // namespace
+
+bool wait_for_idle_shells(GPid app, int timeout_ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const auto parent_of = parents();
+        bool busy = false;
+        for (const auto& [pid, parent] : parent_of) {
+            auto grandparent = parent_of.find(parent);
+            if (grandparent != parent_of.end() && grandparent->second == app) {
+                busy = true;
+                break;
+            }
+        }
+        if (!busy) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 } // namespace ombrix::test

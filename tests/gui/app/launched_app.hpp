@@ -36,6 +36,9 @@ private:
 
 // X11 windows of a process that are mapped and titled "Zelvane Terminal…".
 std::vector<unsigned long> visible_windows_of(GPid pid);
+// Waits until no shell of the process runs a program (a shell starting up briefly does), so
+// closing a window asks no question; false on timeout.
+bool wait_for_idle_shells(GPid app, int timeout_ms = 20000);
 // Output of a shell command (trimmed of the final newline).
 std::string run_command(const std::string& command);
 

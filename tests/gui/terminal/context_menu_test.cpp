@@ -4,10 +4,13 @@
 #include "ui/pane/context_menu.hpp"
 #include "ui/pane/pane_factory.hpp"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
+// After the test framework: X11 defines names it uses.
+#include <gdk/x11/gdkx.h>
 
 namespace ombrix::test {
 namespace {
@@ -157,6 +160,59 @@ TEST_F(ContextMenuTest, OpensAtThePointerWithCopyOnlyForASelection) {
     ASSERT_TRUE(gtk_popover_get_pointing_to(popover_, &target));
     EXPECT_EQ(target.x, 5);
     EXPECT_EQ(target.y, 6);
+}
+
+// Real pointer clicks at (x, y) of the terminal, through the display server.
+class ContextMenuClickTest : public ContextMenuTest {
+protected:
+    std::string xid() {
+        GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_->get()));
+        return std::to_string(gdk_x11_surface_get_xid(surface));
+    }
+    void click(int button, double x, double y) {
+        graphene_point_t in_terminal{static_cast<float>(x), static_cast<float>(y)};
+        graphene_point_t at{};
+        ASSERT_TRUE(
+            gtk_widget_compute_point(pane_->backend().widget(), window_->get(), &in_terminal, &at));
+        const std::string command =
+            "xdotool mousemove --window " + xid() + " " + std::to_string(static_cast<int>(at.x)) +
+            " " + std::to_string(static_cast<int>(at.y)) + " click " + std::to_string(button);
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        pump_for(300);
+    }
+    bool shown() { return gtk_widget_get_visible(GTK_WIDGET(popover_)); }
+    GdkRectangle pointing_to() {
+        GdkRectangle target{};
+        gtk_popover_get_pointing_to(popover_, &target);
+        return target;
+    }
+    int menu_x() {
+        return gdk_popup_get_position_x(GDK_POPUP(gtk_native_get_surface(GTK_NATIVE(popover_))));
+    }
+};
+
+TEST_F(ContextMenuClickTest, ASecondRightClickMovesTheOpenMenuAndOtherInputClosesIt) {
+    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + xid()).c_str()), 0);
+    pump_for(200);
+    click(3, 40, 30);
+    ASSERT_TRUE(pump_until([&] { return shown(); }, 3000));
+    EXPECT_NEAR(pointing_to().x, 40, 1);
+    const int first_x = menu_x();
+
+    click(3, 240, 130);
+    EXPECT_TRUE(shown()) << "the second right click moves the menu instead of closing it";
+    EXPECT_NEAR(pointing_to().x, 240, 1);
+    EXPECT_NEAR(pointing_to().y, 130, 1);
+    EXPECT_TRUE(pump_until([&] { return menu_x() >= first_x + 100; }, 3000))
+        << first_x << " -> " << menu_x();
+
+    // A left click elsewhere closes it, and so does Escape.
+    click(1, 400, 300);
+    EXPECT_TRUE(pump_until([&] { return !shown(); }, 3000));
+    click(3, 60, 60);
+    ASSERT_TRUE(pump_until([&] { return shown(); }, 3000));
+    ASSERT_EQ(std::system("xdotool key Escape"), 0);
+    EXPECT_TRUE(pump_until([&] { return !shown(); }, 3000));
 }
 
 TEST_F(ContextMenuTest, CopyPutsTheSelectionOnTheClipboard) {

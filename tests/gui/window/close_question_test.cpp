@@ -1,67 +1,11 @@
 // The question before closing a tab whose shells still run a program.
+#include "close_question.hpp"
 #include "ui/adw_compat.hpp"
+#include "ui/tab_manager/close_confirmation.hpp"
 #include "window_fixture.hpp"
 
 namespace ombrix::test {
 namespace {
-
-// The close question is a window of its own on older libadwaita and a dialog inside the
-// window that asked on newer ones; these read it the same way on both.
-#if ADW_CHECK_VERSION(1, 5, 0)
-#define QUESTION(getter, widget, ...)                                                              \
-    adw_alert_dialog_##getter(ADW_ALERT_DIALOG(widget) __VA_OPT__(, ) __VA_ARGS__)
-#else
-#define QUESTION(getter, widget, ...)                                                              \
-    adw_message_dialog_##getter(ADW_MESSAGE_DIALOG(widget) __VA_OPT__(, ) __VA_ARGS__)
-#endif
-
-// The close question currently shown, if any.
-GtkWidget* open_question() {
-    GListModel* toplevels = gtk_window_get_toplevels();
-    for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
-        auto* window = static_cast<GtkWidget*>(g_list_model_get_item(toplevels, i));
-        g_object_unref(window);
-#if ADW_CHECK_VERSION(1, 5, 0)
-        if (ADW_IS_APPLICATION_WINDOW(window)) {
-            AdwDialog* dialog =
-                adw_application_window_get_visible_dialog(ADW_APPLICATION_WINDOW(window));
-            if (dialog != nullptr && ADW_IS_ALERT_DIALOG(dialog)) {
-                return GTK_WIDGET(dialog);
-            }
-        }
-#else
-        if (ADW_IS_MESSAGE_DIALOG(window) && gtk_widget_get_visible(window)) {
-            return window;
-        }
-#endif
-    }
-    return nullptr;
-}
-
-// The window the question belongs to.
-GtkWindow* question_parent(GtkWidget* question) {
-#if ADW_CHECK_VERSION(1, 5, 0)
-    return GTK_WINDOW(gtk_widget_get_root(question));
-#else
-    return gtk_window_get_transient_for(GTK_WINDOW(question));
-#endif
-}
-
-// Dismisses the question the way the window manager's close button or Escape does.
-void dismiss_question(GtkWidget* question) {
-#if ADW_CHECK_VERSION(1, 5, 0)
-    adw_dialog_close(ADW_DIALOG(question));
-#else
-    gtk_window_close(GTK_WINDOW(question));
-#endif
-}
-
-// Waits for the close question to appear; null if it does not.
-GtkWidget* wait_for_question() {
-    GtkWidget* question = nullptr;
-    pump_until([&] { return (question = open_question()) != nullptr; });
-    return question;
-}
 
 using CloseQuestionTest = WindowTest;
 
@@ -116,7 +60,7 @@ TEST_F(CloseQuestionTest, AsksWhenAnyPaneRunsAProgramAndCancelKeepsEverything) {
         << "the closed tab's shell has ended";
 }
 
-TEST_F(CloseQuestionTest, EscapeOrDismissalCancelsAndPaneClosesAreNotGuarded) {
+TEST_F(CloseQuestionTest, ABusyPaneAsksLikeATabAndEscapeOrDismissalCancels) {
     open_window();
     auto first = focused();
     tabs().split_vertical();
@@ -125,20 +69,93 @@ TEST_F(CloseQuestionTest, EscapeOrDismissalCancelsAndPaneClosesAreNotGuarded) {
     type(second, "sleep 100 &\n");
     ASSERT_TRUE(wait_for_child_program(second));
 
-    tabs().close_pane(); // two panes: the focused one goes without a question
+    // One of two panes runs a program: closing it asks, and dismissing keeps it.
+    tabs().close_pane();
+    GtkWidget* question = wait_for_question();
+    ASSERT_NE(question, nullptr);
+    EXPECT_STREQ(QUESTION(get_heading, question), "Close Terminal?");
+    EXPECT_STREQ(QUESTION(get_body, question),
+                 "A process is still running. Closing this pane will terminate it.");
+    dismiss_question(question);
+    ASSERT_TRUE(pump_until([] { return open_question() == nullptr; }));
+    EXPECT_EQ(selected_leaves(), (std::vector<terminal::PaneRef>{first, second}));
+    EXPECT_TRUE(terminal::has_child_processes(second->child_pid()));
+
+    // "Close" removes just that pane.
+    tabs().close_pane();
+    question = wait_for_question();
+    ASSERT_NE(question, nullptr);
+    ui::compat::respond_to_alert(question, "close");
+    ASSERT_TRUE(pump_until([&] { return selected_leaves().size() == 1; }));
+    EXPECT_EQ(selected_leaves(), (std::vector<terminal::PaneRef>{first}));
+    EXPECT_EQ(focused(), first);
+
+    // An idle pane of two goes without a question (once its shell has finished starting).
+    tabs().split_vertical();
+    ASSERT_TRUE(wait_for_shells());
+    ASSERT_TRUE(pump_until([&] { return !terminal::has_child_processes(focused()->child_pid()); }));
+    tabs().close_pane();
     pump_for(100);
     EXPECT_EQ(open_question(), nullptr);
     EXPECT_EQ(selected_leaves(), (std::vector<terminal::PaneRef>{first}));
 
     type(first, "sleep 100 &\n");
     ASSERT_TRUE(wait_for_child_program(first));
-    tabs().close_pane(); // the last pane goes through the question
-    GtkWidget* question = wait_for_question();
+    tabs().close_pane(); // the last pane goes through the tab's question
+    question = wait_for_question();
     ASSERT_NE(question, nullptr);
+    EXPECT_STREQ(QUESTION(get_body, question),
+                 "A process is still running. Closing this tab will terminate it.");
     // Dismissing the dialog answers with the close response, "cancel".
     dismiss_question(question);
     ASSERT_TRUE(pump_until([] { return open_question() == nullptr; }));
     EXPECT_EQ(page_count(), 1);
+}
+
+TEST_F(CloseQuestionTest, SwitchedOffTheQuestionIsNeverAsked) {
+    config_->general.confirm_on_close = false;
+    open_window();
+    auto first = focused();
+    tabs().split_vertical();
+    ASSERT_TRUE(wait_for_shells());
+    auto second = focused();
+    type(second, "sleep 100 &\n");
+    type(first, "sleep 100 &\n");
+    ASSERT_TRUE(wait_for_child_program(second));
+    ASSERT_TRUE(wait_for_child_program(first));
+
+    tabs().close_pane();
+    pump_for(100);
+    EXPECT_EQ(open_question(), nullptr);
+    EXPECT_EQ(selected_leaves(), (std::vector<terminal::PaneRef>{first}));
+    tabs().close_tab();
+    ASSERT_TRUE(pump_until([&] { return page_count() == 0; }));
+    EXPECT_EQ(open_question(), nullptr);
+}
+
+// A shell that ends while its tab's question is open cannot close the tab then; once the
+// question is answered the dead tab must not stay behind.
+TEST_F(CloseQuestionTest, AShellEndingWhileTheQuestionIsOpenClosesItsTabAfterTheAnswer) {
+    open_window();
+    tabs().new_tab(std::nullopt);
+    ASSERT_TRUE(wait_for_shells());
+    auto pane = focused();
+    type(pane, "sleep 100 &\n");
+    ASSERT_TRUE(wait_for_child_program(pane));
+    pid_t shell = static_cast<pid_t>(pane->child_pid());
+
+    tabs().close_tab();
+    GtkWidget* question = wait_for_question();
+    ASSERT_NE(question, nullptr);
+    type(pane, "kill $!; exit\n");
+    ASSERT_TRUE(pump_until([&] { return pane->shell_exited() && all_ended({shell}); }));
+    pump_for(100);
+    EXPECT_EQ(page_count(), 2) << "the question is still open";
+
+    dismiss_question(question);
+    EXPECT_TRUE(pump_until([&] { return page_count() == 1; }))
+        << "the tab whose shell ended closes once the question is answered";
+    EXPECT_EQ(tabs().tabs().size(), 1u);
 }
 
 TEST_F(CloseQuestionTest, ShellThatExitsByItselfClosesItsTabWithoutAQuestion) {

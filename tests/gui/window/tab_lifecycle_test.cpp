@@ -61,7 +61,7 @@ TEST_F(TabLifecycleTest, FiftyTabsOpenedAndClosedLeaveNothingBehind) {
         << "every closed tab's shell has ended and been reaped";
 }
 
-TEST_F(TabLifecycleTest, ClosingTheWindowEndsEveryShellWithoutAQuestion) {
+TEST_F(TabLifecycleTest, DestroyingTheWindowEndsEveryShell) {
     open_window();
     tabs().new_tab(std::nullopt);
     tabs().split_vertical();

@@ -1,12 +1,14 @@
-// The window's size and maximized state are written to the configuration as they change.
+// The window's size and maximized state are written to the configuration as they change: the
+// maximized state at once, the size once it has settled and when the window closes.
 // Maximizing needs a window manager, so this test runs one (openbox) on the test display.
 #include "config/storage.hpp"
 #include "window_fixture.hpp"
+#include "window_manager.hpp"
 
 #include <cstdlib>
-#include <gdk/x11/gdkx.h>
 #include <signal.h>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,36 +17,84 @@ namespace {
 
 class WindowStateTest : public WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        window_manager_ = fork();
-        if (window_manager_ == 0) {
-            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        pump_for(1000);
-    }
-    static void TearDownTestSuite() {
-        if (window_manager_ > 0) {
-            kill(window_manager_, SIGTERM);
-            waitpid(window_manager_, nullptr, 0);
-        }
-    }
+    static void SetUpTestSuite() { TestWindowManager::start(); }
+    static void TearDownTestSuite() { TestWindowManager::stop(); }
 
-    std::string xid() {
-        GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window()));
-        return std::to_string(gdk_x11_surface_get_xid(surface));
-    }
+    std::string xid() { return x11_id(window()); }
     config::Config saved() {
         auto text = read_file(home_.config_dir() + "/config.toml");
         auto parsed = config::Config::from_toml(text);
         EXPECT_TRUE(parsed.has_value()) << text;
         return parsed.value_or(config::Config{});
     }
-
-    static inline pid_t window_manager_ = 0;
 };
 
-TEST_F(WindowStateTest, ResizingAndMaximizingAreSavedAtOnce) {
+// Counts the times config.toml is replaced (each save renames a fresh file over it).
+class SaveCounter {
+public:
+    explicit SaveCounter(const std::string& directory) {
+        g_mkdir_with_parents(directory.c_str(), 0700);
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        inotify_add_watch(fd_, directory.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    SaveCounter(const SaveCounter&) = delete;
+    SaveCounter& operator=(const SaveCounter&) = delete;
+    ~SaveCounter() { close(fd_); }
+
+    int saves() {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t length = 0;
+        while ((length = read(fd_, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + length;) {
+                auto* event = reinterpret_cast<inotify_event*>(at);
+                if (event->len > 0 && std::string(event->name) == "config.toml") {
+                    ++saves_;
+                }
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return saves_;
+    }
+
+private:
+    int fd_ = -1;
+    int saves_ = 0;
+};
+
+TEST_F(WindowStateTest, AResizeStormWritesTheFileOnceSettledAndOnClose) {
+    open_window();
+    pump_for(300);
+    SaveCounter counter(home_.config_dir());
+    // Two notifications per step, as a resize drag sends them.
+    for (int step = 1; step <= 150; ++step) {
+        gtk_window_set_default_size(window(), 900 + step, 600 + step);
+        pump_for(2);
+    }
+    // The window manager answers the requests in its own time; the file must end up with the
+    // size the window settled at.
+    auto settled = [&] {
+        int width = 0;
+        int height = 0;
+        gtk_window_get_default_size(window(), &width, &height);
+        auto c = saved();
+        return c.window.width == width && c.window.height == height && width > 1000;
+    };
+    ASSERT_TRUE(pump_until(settled))
+        << "saved " << saved().window.width << "x" << saved().window.height;
+    pump_for(300);
+    EXPECT_LE(counter.saves(), 5) << "a few writes, not one per notification";
+    EXPECT_GE(counter.saves(), 1);
+
+    // A size that has not settled yet is written when the window closes.
+    gtk_window_set_default_size(window(), 1010, 710);
+    gtk_window_destroy(window());
+    window_ = {};
+    auto c = saved();
+    EXPECT_EQ(c.window.width, 1010);
+    EXPECT_EQ(c.window.height, 710);
+}
+
+TEST_F(WindowStateTest, ResizingAndMaximizingAreSaved) {
     open_window();
     // No --sync: the window manager waits for this process to answer while it resizes.
     ASSERT_EQ(std::system(("xdotool windowsize " + xid() + " 1100 700").c_str()), 0);

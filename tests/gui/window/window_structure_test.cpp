@@ -148,12 +148,25 @@ TEST_F(WindowStructureTest, WindowTitleFollowsTheSelectedTabAndTheDotMarksIt) {
     EXPECT_STREQ(gtk_window_get_title(window()), "Zelvane Terminal - build logs");
     EXPECT_EQ(dots(), (std::vector<bool>{true, false, false}));
 
-    // A later title change of the selected tab leaves the window title alone.
+    // Later title changes of the selected tab reach the window title too, those of other
+    // tabs do not.
     adw_tab_page_set_title(first, "other");
-    EXPECT_STREQ(gtk_window_get_title(window()), "Zelvane Terminal - build logs");
+    EXPECT_STREQ(gtk_window_get_title(window()), "Zelvane Terminal - other");
+    adw_tab_page_set_title(third, "elsewhere");
+    EXPECT_STREQ(gtk_window_get_title(window()), "Zelvane Terminal - other");
 
     adw_tab_view_set_selected_page(tab_view(), third);
-    EXPECT_STREQ(gtk_window_get_title(window()), "Zelvane Terminal - sh");
+    EXPECT_STREQ(gtk_window_get_title(window()), "Zelvane Terminal - elsewhere");
+    adw_tab_page_set_title(first, "left behind");
+    EXPECT_STREQ(gtk_window_get_title(window()), "Zelvane Terminal - elsewhere");
+}
+
+TEST_F(WindowStructureTest, WindowTitleFollowsTheTitleTheShellSets) {
+    open_window();
+    type(focused(), "cd / && printf '\\033]0;%s\\007' \"in $(pwd)\"\n");
+    EXPECT_TRUE(pump_until([&] {
+        return std::string(gtk_window_get_title(window())) == "Zelvane Terminal - in /";
+    })) << gtk_window_get_title(window());
 }
 
 TEST_F(WindowStructureTest, ShellSetTitlesReachTheTabOnlyFromItsFirstPane) {

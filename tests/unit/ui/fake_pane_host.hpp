@@ -32,12 +32,15 @@ public:
         bool is_paned = false;
         Orient orientation = Orient::horizontal;
         std::string start, end;
+        ui::PaneArea area;      // as laid out; zero until the test lays it out
+        int position = 0;       // a paned's divider
         bool dropped = false;   // the owner's handle is gone
         bool finalized = false; // dropped and unparented: the toolkit would have freed it
     };
 
     std::map<std::string, Node> nodes;
     std::vector<std::string> content;
+    ui::PaneArea content_area;
     std::map<std::string, std::vector<std::string>> boxes;
     std::vector<std::string> ops;
     std::vector<std::string> faults;
@@ -261,6 +264,18 @@ public:
         }
         node.parent = "content";
         world_.content.push_back(widget);
+    }
+
+    static bool is_vertical(Orient orientation) { return orientation == Orient::vertical; }
+    ui::PaneArea area_of(const std::string& widget) const {
+        auto it = world_.nodes.find(widget);
+        return it == world_.nodes.end() ? ui::PaneArea{} : it->second.area;
+    }
+    ui::PaneArea content_area() const { return world_.content_area; }
+    int position(const FakePaned& paned) const { return world_.nodes[paned.name()].position; }
+    void set_position(const FakePaned& paned, int position) {
+        world_.nodes[paned.name()].position = position;
+        world_.log(paned.name() + ".position = " + std::to_string(position));
     }
 
     void set_marked(const FakeLeaf& leaf, bool marked) {

@@ -421,5 +421,63 @@ TEST_F(PaneLayoutTest, RemovalsDownToOnePaneKeepAConsistentWidgetTree) {
     }
 }
 
+// The divider of a new split halves the space of the pane it splits, also when that pane was
+// split a moment ago and has not been laid out yet; removals move no divider.
+TEST_F(PaneLayoutTest, SplitsHalveTheSplitPanesSpaceAndRemovalsMoveNoDivider) {
+    world.content_area = {800, 600};
+    auto a = pane("a");
+    layout.start(a);
+    auto b = pane("b");
+    ASSERT_TRUE(layout.insert_split(below, b)); // V(a, b): b not laid out yet
+    EXPECT_TRUE(logged("P1.position = 300"));
+    auto c = pane("c");
+    ASSERT_TRUE(layout.insert_split(below, c)); // b's 300 rows of pixels halve again
+    EXPECT_TRUE(logged("P2.position = 150"));
+    auto d = pane("d");
+    ASSERT_TRUE(layout.insert_split(right, d)); // c: 800 wide below P2's divider
+    EXPECT_TRUE(logged("P3.position = 400"));
+    EXPECT_EQ(world.describe(), "V(a,V(b,H(c,d)))");
+
+    // Laid out by now: the measured size wins over the one derived from the dividers.
+    world.nodes["d"].area = {390, 140};
+    auto e = pane("e");
+    ASSERT_TRUE(layout.insert_split(right, e));
+    EXPECT_TRUE(logged("P4.position = 195"));
+
+    const std::size_t mark = world.ops.size();
+    ASSERT_TRUE(layout.remove(b->id).removed);
+    ASSERT_TRUE(layout.remove(d->id).removed);
+    for (const std::string& op : ops_since(mark)) {
+        EXPECT_EQ(op.find(".position"), std::string::npos) << op;
+    }
+    EXPECT_EQ(world.describe(), "V(a,H(c,e))");
+    EXPECT_THAT(world.faults, IsEmpty());
+}
+
+TEST_F(PaneLayoutTest, AnUnknownAreaLeavesTheDividerToTheToolkit) {
+    auto a = pane("a");
+    layout.start(a);
+    ASSERT_TRUE(layout.insert_split(right, pane("b")));
+    EXPECT_EQ(std::count_if(
+                  world.ops.begin(), world.ops.end(),
+                  [](const std::string& op) { return op.find(".position") != std::string::npos; }),
+              0);
+}
+
+TEST(PaneAreaTest, DividingAndHalving) {
+    using ui::PaneArea;
+    EXPECT_EQ(ui::divide_area({800, 600}, true, 200),
+              std::make_pair(PaneArea{800, 200}, PaneArea{800, 400}));
+    EXPECT_EQ(ui::divide_area({800, 600}, false, 300),
+              std::make_pair(PaneArea{300, 600}, PaneArea{500, 600}));
+    EXPECT_EQ(ui::divide_area({800, 600}, true, 900),
+              std::make_pair(PaneArea{800, 600}, PaneArea{800, 0}));
+    EXPECT_EQ(ui::divide_area({0, 600}, true, 200), std::make_pair(PaneArea{}, PaneArea{}));
+    EXPECT_EQ(ui::divide_area({800, 600}, true, 0), std::make_pair(PaneArea{}, PaneArea{}));
+    EXPECT_EQ(ui::even_position({801, 601}, false), 400);
+    EXPECT_EQ(ui::even_position({801, 601}, true), 300);
+    EXPECT_EQ(ui::even_position({0, 601}, true), 0);
+}
+
 } // namespace
 } // namespace ombrix::test

@@ -1,0 +1,74 @@
+#include "ui/window/window_close.hpp"
+
+#include "ui/tab_manager/close_confirmation.hpp"
+#include "util/gobject_ptr.hpp"
+#include "util/signal.hpp"
+
+namespace ombrix::ui {
+namespace {
+
+// One question at a time; after "Close" the next close request goes through.
+struct WindowCloseState {
+    bool asking = false;
+    bool confirmed = false;
+};
+
+int busy_tabs(const TabManager& tabs) {
+    int busy = 0;
+    for (const auto& entry : tabs.tabs()) {
+        if (runs_a_program(entry.tree->leaves())) {
+            ++busy;
+        }
+    }
+    return busy;
+}
+
+// Closes the window once the dialog that asked has gone: the answer arrives while the dialog
+// is still finishing its own response.
+void close_later(GtkWindow* window) {
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            if (auto window = static_cast<GWeakPtr<GtkWindow>*>(data)->get()) {
+                gtk_window_close(window.get());
+            }
+            return G_SOURCE_REMOVE;
+        },
+        new GWeakPtr<GtkWindow>(window),
+        [](gpointer data) { delete static_cast<GWeakPtr<GtkWindow>*>(data); });
+}
+
+} // namespace
+
+void ask_before_window_closes(GtkWindow* window, const std::shared_ptr<TabManager>& tabs,
+                              const config::ConfigHandle& config) {
+    connect<gboolean(GtkWindow*)>(
+        window, "close-request",
+        [weak_tabs = std::weak_ptr<TabManager>(tabs), config,
+         state = std::make_shared<WindowCloseState>()](GtkWindow* closing) -> gboolean {
+            if (state->confirmed || !config->general.confirm_on_close) {
+                return FALSE;
+            }
+            if (state->asking) {
+                return TRUE;
+            }
+            auto manager = weak_tabs.lock();
+            const int busy = manager ? busy_tabs(*manager) : 0;
+            if (busy == 0) {
+                return FALSE;
+            }
+            state->asking = true;
+            ask_before_closing(GTK_WIDGET(closing), Closing::window, busy,
+                               [state, weak_window = GWeakPtr<GtkWindow>(closing)](bool close) {
+                                   state->asking = false;
+                                   auto window = weak_window.get();
+                                   if (close && window) {
+                                       state->confirmed = true;
+                                       close_later(window.get());
+                                   }
+                               });
+            return TRUE;
+        });
+}
+
+} // namespace ombrix::ui

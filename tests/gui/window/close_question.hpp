@@ -1,0 +1,67 @@
+#pragma once
+
+#include "gui_fixture.hpp"
+
+#include <adwaita.h>
+
+namespace ombrix::test {
+
+// The close question is a window of its own on older libadwaita and a dialog inside the
+// window that asked on newer ones; these read it the same way on both.
+#if ADW_CHECK_VERSION(1, 5, 0)
+#define QUESTION(getter, widget, ...)                                                              \
+    adw_alert_dialog_##getter(ADW_ALERT_DIALOG(widget) __VA_OPT__(, ) __VA_ARGS__)
+#else
+#define QUESTION(getter, widget, ...)                                                              \
+    adw_message_dialog_##getter(ADW_MESSAGE_DIALOG(widget) __VA_OPT__(, ) __VA_ARGS__)
+#endif
+
+// The close question currently shown, if any.
+inline GtkWidget* open_question() {
+    GListModel* toplevels = gtk_window_get_toplevels();
+    for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+        auto* window = static_cast<GtkWidget*>(g_list_model_get_item(toplevels, i));
+        g_object_unref(window);
+#if ADW_CHECK_VERSION(1, 5, 0)
+        if (ADW_IS_APPLICATION_WINDOW(window)) {
+            AdwDialog* dialog =
+                adw_application_window_get_visible_dialog(ADW_APPLICATION_WINDOW(window));
+            if (dialog != nullptr && ADW_IS_ALERT_DIALOG(dialog)) {
+                return GTK_WIDGET(dialog);
+            }
+        }
+#else
+        if (ADW_IS_MESSAGE_DIALOG(window) && gtk_widget_get_visible(window)) {
+            return window;
+        }
+#endif
+    }
+    return nullptr;
+}
+
+// The window the question belongs to.
+inline GtkWindow* question_parent(GtkWidget* question) {
+#if ADW_CHECK_VERSION(1, 5, 0)
+    return GTK_WINDOW(gtk_widget_get_root(question));
+#else
+    return gtk_window_get_transient_for(GTK_WINDOW(question));
+#endif
+}
+
+// Dismisses the question the way the window manager's close button or Escape does.
+inline void dismiss_question(GtkWidget* question) {
+#if ADW_CHECK_VERSION(1, 5, 0)
+    adw_dialog_close(ADW_DIALOG(question));
+#else
+    gtk_window_close(GTK_WINDOW(question));
+#endif
+}
+
+// Waits for the close question to appear; null if it does not.
+inline GtkWidget* wait_for_question() {
+    GtkWidget* question = nullptr;
+    pump_until([&] { return (question = open_question()) != nullptr; });
+    return question;
+}
+
+} // namespace ombrix::test
