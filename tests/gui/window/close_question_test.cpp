@@ -93,7 +93,11 @@ TEST_F(CloseQuestionTest, ABusyPaneAsksLikeATabAndEscapeOrDismissalCancels) {
     // An idle pane of two goes without a question (once its shell has finished starting).
     tabs().split_vertical();
     ASSERT_TRUE(wait_for_shells());
-    ASSERT_TRUE(pump_until([&] { return !terminal::has_child_processes(focused()->child_pid()); }));
+    type(focused(), "echo started-$((20 + 22))\n");
+    ASSERT_TRUE(pump_until([&] {
+        return terminal_text(focused()->terminal()).find("started-42") != std::string::npos &&
+               !terminal::has_child_processes(focused()->child_pid());
+    }));
     tabs().close_pane();
     pump_for(100);
     EXPECT_EQ(open_question(), nullptr);

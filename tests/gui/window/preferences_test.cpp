@@ -448,10 +448,19 @@ TEST_F(PreferencesTest, WindowSizeIsRestoredOnlyWhenAsked) {
     EXPECT_EQ(width, config::Config{}.window.width);
     EXPECT_EQ(height, config::Config{}.window.height);
     EXPECT_FALSE(gtk_window_is_maximized(window()));
-    // Sizes are still recorded, for when restoring is turned back on.
+    // Sizes are still recorded, for when restoring is turned back on: the size the window
+    // settles at after a resize (the display may answer with another size than the one
+    // asked for; a size is written once it has settled).
     gtk_window_set_default_size(window(), 810, 610);
-    EXPECT_TRUE(pump_until([&] { return saved().window.width == 810; }));
-    EXPECT_EQ(saved().window.height, 610);
+    EXPECT_TRUE(pump_until([&] {
+        int settled_width = 0;
+        int settled_height = 0;
+        gtk_window_get_default_size(window(), &settled_width, &settled_height);
+        const auto recorded = saved().window;
+        return recorded.width == settled_width && recorded.height == settled_height &&
+               recorded.width != 700 && recorded.height != 500;
+    })) << saved().window.width
+        << "x" << saved().window.height;
 }
 
 TEST_F(PreferencesTest, CopyOnSelectIsSaved) {
