@@ -7,10 +7,6 @@
 namespace ombrix::ui {
 namespace {
 
-constexpr guint key_return = 0xff0d;   // GDK_KEY_Return
-constexpr guint key_kp_enter = 0xff8d; // GDK_KEY_KP_Enter
-constexpr guint key_escape = 0xff1b;   // GDK_KEY_Escape
-
 GtkWidget* bar_button(GtkWidget* button, const char* tooltip) {
     gtk_widget_set_tooltip_text(button, tooltip);
     gtk_widget_set_size_request(button, 32, 32);
@@ -104,7 +100,7 @@ void SearchBar::connect_widgets(GtkWidget* previous, GtkWidget* next, GtkWidget*
             if (!self) {
                 return FALSE;
             }
-            if (keyval == key_return || keyval == key_kp_enter) {
+            if (keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter) {
                 if ((state & GDK_SHIFT_MASK) != 0) {
                     previous_match(*self);
                 } else {
@@ -112,7 +108,7 @@ void SearchBar::connect_widgets(GtkWidget* previous, GtkWidget* next, GtkWidget*
                 }
                 return TRUE;
             }
-            if (keyval == key_escape) {
+            if (keyval == GDK_KEY_Escape) {
                 self->close();
                 return TRUE;
             }

@@ -1,12 +1,31 @@
 #include "ui/window/shortcut_keys.hpp"
 
 #include "ui/window/key_layout.hpp"
+#include "ui/window/key_names.hpp"
 #include "util/gobject_ptr.hpp"
 
 #include <cstdio>
 #include <vector>
 
 namespace ombrix::ui {
+
+// The core names these keys itself; they must stay GDK's values.
+static_assert(keys::Left == GDK_KEY_Left);
+static_assert(keys::Up == GDK_KEY_Up);
+static_assert(keys::Right == GDK_KEY_Right);
+static_assert(keys::Down == GDK_KEY_Down);
+static_assert(keys::Page_Up == GDK_KEY_Page_Up);
+static_assert(keys::Page_Down == GDK_KEY_Page_Down);
+static_assert(keys::KP_Left == GDK_KEY_KP_Left);
+static_assert(keys::KP_Up == GDK_KEY_KP_Up);
+static_assert(keys::KP_Right == GDK_KEY_KP_Right);
+static_assert(keys::KP_Down == GDK_KEY_KP_Down);
+static_assert(keys::KP_Page_Up == GDK_KEY_KP_Page_Up);
+static_assert(keys::KP_Page_Down == GDK_KEY_KP_Page_Down);
+static_assert(keys::KP_Add == GDK_KEY_KP_Add);
+static_assert(keys::KP_Subtract == GDK_KEY_KP_Subtract);
+static_assert(keys::KP_0 == GDK_KEY_KP_0);
+static_assert(keys::F9 == GDK_KEY_F9);
 
 std::optional<KeyCombo> parse_accelerator(std::string_view text) {
     std::string copy(text);

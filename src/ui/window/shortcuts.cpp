@@ -1,6 +1,7 @@
 #include "ui/window/shortcuts.hpp"
 
 #include "ui/window/key_layout.hpp"
+#include "ui/window/key_names.hpp"
 
 #include <algorithm>
 #include <ranges>
@@ -13,24 +14,22 @@ constexpr std::uint32_t C = control_mask;
 constexpr std::uint32_t A = alt_mask;
 constexpr std::uint32_t tested_modifiers = S | C | A;
 
-// GDK key values of the non-letter keys.
-constexpr std::uint32_t key_left = 0xff51, key_up = 0xff52, key_right = 0xff53, key_down = 0xff54;
-constexpr std::uint32_t key_page_up = 0xff55, key_page_down = 0xff56;
-constexpr std::uint32_t kp_left = 0xff96, kp_up = 0xff97, kp_right = 0xff98, kp_down = 0xff99;
-constexpr std::uint32_t kp_page_up = 0xff9a, kp_page_down = 0xff9b;
-constexpr std::uint32_t kp_add = 0xffab, kp_subtract = 0xffad, kp_0 = 0xffb0;
-constexpr std::uint32_t key_f9 = 0xffc6;
-
-constexpr std::array<KeyCombo, 1> next_tab_extras{{{kp_page_down, C}}};
-constexpr std::array<KeyCombo, 1> prev_tab_extras{{{kp_page_up, C}}};
-constexpr std::array<KeyCombo, 5> next_pane_extras{
-    {{key_down, A}, {kp_right, A}, {kp_down, A}, {key_right, C | S}, {kp_right, C | S}}};
-constexpr std::array<KeyCombo, 5> prev_pane_extras{
-    {{key_up, A}, {kp_left, A}, {kp_up, A}, {key_left, C | S}, {kp_left, C | S}}};
+constexpr std::array<KeyCombo, 1> next_tab_extras{{{keys::KP_Page_Down, C}}};
+constexpr std::array<KeyCombo, 1> prev_tab_extras{{{keys::KP_Page_Up, C}}};
+constexpr std::array<KeyCombo, 5> next_pane_extras{{{keys::Down, A},
+                                                    {keys::KP_Right, A},
+                                                    {keys::KP_Down, A},
+                                                    {keys::Right, C | S},
+                                                    {keys::KP_Right, C | S}}};
+constexpr std::array<KeyCombo, 5> prev_pane_extras{{{keys::Up, A},
+                                                    {keys::KP_Left, A},
+                                                    {keys::KP_Up, A},
+                                                    {keys::Left, C | S},
+                                                    {keys::KP_Left, C | S}}};
 constexpr std::array<KeyCombo, 1> sidebar_extras{{{'b', C | S}}};
-constexpr std::array<KeyCombo, 2> zoom_in_extras{{{'=', C}, {kp_add, C}}};
-constexpr std::array<KeyCombo, 1> zoom_out_extras{{{kp_subtract, C}}};
-constexpr std::array<KeyCombo, 1> zoom_reset_extras{{{kp_0, C}}};
+constexpr std::array<KeyCombo, 2> zoom_in_extras{{{'=', C}, {keys::KP_Add, C}}};
+constexpr std::array<KeyCombo, 1> zoom_out_extras{{{keys::KP_Subtract, C}}};
+constexpr std::array<KeyCombo, 1> zoom_reset_extras{{{keys::KP_0, C}}};
 
 using enum WindowAction;
 using config::ShortcutsConfig;
@@ -38,25 +37,25 @@ using config::ShortcutsConfig;
 const std::array<ActionDefinition, window_action_count> definitions{{
     {new_tab, "new_tab", &ShortcutsConfig::new_tab, {'t', C | S}, {}},
     {close_tab, "close_tab", &ShortcutsConfig::close_tab, {'w', C | S}, {}},
-    {next_tab, "next_tab", &ShortcutsConfig::next_tab, {key_page_down, C}, next_tab_extras},
-    {prev_tab, "prev_tab", &ShortcutsConfig::prev_tab, {key_page_up, C}, prev_tab_extras},
+    {next_tab, "next_tab", &ShortcutsConfig::next_tab, {keys::Page_Down, C}, next_tab_extras},
+    {prev_tab, "prev_tab", &ShortcutsConfig::prev_tab, {keys::Page_Up, C}, prev_tab_extras},
     {split_horizontal, "split_horizontal", &ShortcutsConfig::split_horizontal, {'e', C | S}, {}},
     {split_vertical, "split_vertical", &ShortcutsConfig::split_vertical, {'o', C | S}, {}},
     {close_pane, "close_pane", &ShortcutsConfig::close_pane, {'x', C | S}, {}},
     {focus_next_pane,
      "focus_next_pane",
      &ShortcutsConfig::focus_next_pane,
-     {key_right, A},
+     {keys::Right, A},
      next_pane_extras},
     {focus_prev_pane,
      "focus_prev_pane",
      &ShortcutsConfig::focus_prev_pane,
-     {key_left, A},
+     {keys::Left, A},
      prev_pane_extras},
     {toggle_sidebar,
      "toggle_sidebar",
      &ShortcutsConfig::toggle_sidebar,
-     {key_f9, 0},
+     {keys::F9, 0},
      sidebar_extras},
     {search, "search", &ShortcutsConfig::search, {'f', C | S}, {}},
     {copy, "copy", &ShortcutsConfig::copy, {'c', C | S}, {}},
