@@ -368,7 +368,9 @@ TEST_F(PreferencesTest, FontFamilyTypedLetterByLetter) {
     std::string typed;
     for (char letter : std::string("Serif")) {
         int position = -1;
-        gtk_editable_insert_text(entry, &letter, 1, &position);
+        // The "insert-text" signal copies its text as a C string, so it must be terminated.
+        const char text[] = {letter, '\0'};
+        gtk_editable_insert_text(entry, text, 1, &position);
         typed += letter;
         EXPECT_EQ(saved().appearance.font_family, typed);
         const PangoFontDescription* font = vte_terminal_get_font(focused()->terminal());
