@@ -45,6 +45,9 @@ TEST_F(TabsAndPanesTest, NewTabsAreAppendedSelectedAndNavigableWithoutWrapping) 
 }
 
 TEST_F(TabsAndPanesTest, SplitsNestRemoveWithCollapseAndCycleFocusInTreeOrder) {
+    // The tree's shape is under test: a shell still starting up counts as a running program,
+    // whose pane would only close after the close question (tested on its own).
+    config_->general.confirm_on_close = false;
     open_window();
     auto top = focused();
     tabs().split_horizontal(); // new pane below

@@ -2,6 +2,7 @@
 
 #include "gui_fixture.hpp"
 
+#include <X11/Xatom.h>
 #include <gdk/x11/gdkx.h>
 #include <gtk/gtk.h>
 #include <signal.h>
@@ -17,12 +18,19 @@ namespace ombrix::test {
 class TestWindowManager {
 public:
     static void start() {
+        // Openbox announces itself on the root window once it manages windows and has grabbed
+        // its keys; a mark left by an earlier one is removed first.
+        Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+        XDeleteProperty(display, DefaultRootWindow(display), check);
+        XSync(display, False);
         pid_ = fork();
         if (pid_ == 0) {
             execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
             _exit(127);
         }
-        pump_for(1000);
+        pump_until([&] { return announced(display, check); });
+        pump_for(300);
     }
     static void stop() {
         if (pid_ > 0) {
@@ -33,6 +41,22 @@ public:
     }
 
 private:
+    static bool announced(Display* display, Atom check) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        const int status =
+            XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                               &type, &format, &count, &after, &data);
+        const bool found = status == Success && data != nullptr && count == 1;
+        if (data != nullptr) {
+            XFree(data);
+        }
+        return found;
+    }
+
     static inline pid_t pid_ = 0;
 };
 
