@@ -166,9 +166,9 @@ void VteBackend::set_audible_bell(bool enabled) {
 
 void VteBackend::set_line_spacing(double factor) {
     // The property's own bounds are the range VTE accepts (a value outside is a critical).
-    auto* spec = G_PARAM_SPEC_DOUBLE(
+    auto* bounds = G_PARAM_SPEC_DOUBLE(
         g_object_class_find_property(G_OBJECT_GET_CLASS(terminal_.get()), "cell-height-scale"));
-    double scale = std::isnan(factor) ? 1.0 : std::clamp(factor, spec->minimum, spec->maximum);
+    double scale = std::isnan(factor) ? 1.0 : std::clamp(factor, bounds->minimum, bounds->maximum);
     vte_terminal_set_cell_height_scale(terminal_.get(), scale);
 }
 
