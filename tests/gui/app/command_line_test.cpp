@@ -2,6 +2,7 @@
 // launched process itself, the theme option, and a command and directory for the first tab.
 #include "app_fixture.hpp"
 #include "config/config.hpp"
+#include "probe_record.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -105,36 +106,8 @@ TEST_F(CommandLineTest, ThemeOptionIsUsedAndRecordedByTheNextSave) {
     EXPECT_TRUE(wait_for_file_text(config_path(), "theme = \"nord\"")) << read_file(config_path());
 }
 
-// What tests/data/terminal-gui/probe.sh recorded: its argv, environment and directory.
-struct ProbeRecord {
-    std::vector<std::string> argv;
-    std::map<std::string, std::string> env;
-    std::string pwd;
-};
-
 ProbeRecord read_record(const std::string& path) {
-    ProbeRecord record;
-    std::istringstream in(read_file(path));
-    std::string line;
-    enum { argv, env, pwd, pid } section = argv;
-    while (std::getline(in, line)) {
-        if (line == "--env--") {
-            section = env;
-        } else if (line == "--pwd--") {
-            section = pwd;
-        } else if (line == "--pid--") {
-            section = pid;
-        } else if (section == argv) {
-            record.argv.push_back(line);
-        } else if (section == env) {
-            if (auto eq = line.find('='); eq != std::string::npos) {
-                record.env[line.substr(0, eq)] = line.substr(eq + 1);
-            }
-        } else if (section == pwd) {
-            record.pwd = line;
-        }
-    }
-    return record;
+    return parse_record(read_file(path));
 }
 
 bool wait_for_file(const std::string& path, int timeout_ms = 15000) {

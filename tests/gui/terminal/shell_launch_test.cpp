@@ -1,6 +1,7 @@
 // Launching shells in real terminals: what the child gets (argv, environment, directory),
 // the banner before it, directory tracking with real bash and fish, spawn failures, and
 // panes closed while their shells start or run.
+#include "probe_record.hpp"
 #include "terminal/shell.hpp"
 #include "terminal/shell_launch.hpp"
 #include "terminal_test_support.hpp"
@@ -23,42 +24,6 @@ namespace {
 using terminal::PaneRef;
 
 const std::string probe_script = std::string(OMBRIX_TEST_DATA_DIR) + "/terminal-gui/probe.sh";
-
-// What the probe script recorded.
-struct ProbeRecord {
-    std::vector<std::string> argv;
-    std::map<std::string, std::string> env;
-    std::string pwd;
-    std::string pid;
-};
-
-ProbeRecord parse_record(const std::string& text) {
-    ProbeRecord record;
-    std::istringstream in(text);
-    std::string line;
-    enum { argv, env, pwd, pid } section = argv;
-    while (std::getline(in, line)) {
-        if (line == "--env--") {
-            section = env;
-        } else if (line == "--pwd--") {
-            section = pwd;
-        } else if (line == "--pid--") {
-            section = pid;
-        } else if (section == argv) {
-            record.argv.push_back(line);
-        } else if (section == env) {
-            auto eq = line.find('=');
-            if (eq != std::string::npos) {
-                record.env[line.substr(0, eq)] = line.substr(eq + 1);
-            }
-        } else if (section == pwd) {
-            record.pwd = line;
-        } else {
-            record.pid = line;
-        }
-    }
-    return record;
-}
 
 bool exists(const std::string& path) {
     return g_file_test(path.c_str(), G_FILE_TEST_EXISTS);
