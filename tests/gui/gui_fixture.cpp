@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <glib/gstdio.h>
+#include <memory>
 #include <sstream>
 
 namespace ombrix::test {
@@ -77,6 +78,31 @@ TempHome::~TempHome() {
     restore("XDG_CONFIG_HOME", saved_config_, had_config_);
     restore("XDG_DATA_HOME", saved_data_, had_data_);
     remove_tree(path_);
+}
+
+std::optional<std::string> clipboard_text(GtkWidget* widget) {
+    struct Read {
+        bool done = false;
+        std::optional<std::string> text;
+    };
+    // Shared with the callback, which may come after a timed-out wait returned.
+    auto read = std::make_shared<Read>();
+    gdk_clipboard_read_text_async(
+        gtk_widget_get_clipboard(widget), nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::shared_ptr<Read>> owner(static_cast<std::shared_ptr<Read>*>(data));
+            char* text = gdk_clipboard_read_text_finish(GDK_CLIPBOARD(source), result, nullptr);
+            if (text != nullptr) {
+                (*owner)->text = text;
+            }
+            g_free(text);
+            (*owner)->done = true;
+        },
+        new std::shared_ptr<Read>(read));
+    if (!pump_until([&] { return read->done; }, 5000)) {
+        return std::nullopt;
+    }
+    return read->text;
 }
 
 std::string terminal_text(VteTerminal* terminal) {

@@ -2,6 +2,7 @@
 
 #include <adwaita.h>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vte/vte.h>
 
@@ -37,6 +38,10 @@ private:
 
 // The terminal's whole text (scrollback and screen) as plain text.
 std::string terminal_text(VteTerminal* terminal);
+
+// The text on the widget's display's clipboard, read as a paste would; nullopt when the read
+// fails or does not finish within five seconds.
+std::optional<std::string> clipboard_text(GtkWidget* widget);
 
 // Removes a directory tree (test clean-up).
 void remove_tree(const std::string& path);

@@ -37,4 +37,8 @@ inline constexpr std::uint32_t alt_mask = 0x8;
 // bits are tested. The configured bindings are in ShortcutMap (shortcuts.hpp).
 std::optional<WindowAction> match_key(std::uint32_t keyval, std::uint32_t state);
 
+// Control+comma opens the preferences, as the welcome banner tells; a window action bound to
+// the same keys wins. Shift and Alt must be up.
+bool opens_preferences(std::uint32_t keyval, std::uint32_t state);
+
 } // namespace ombrix::ui

@@ -1,6 +1,7 @@
 #include "ui/window/window_actions.hpp"
 
 #include "ui/adw_compat.hpp"
+#include "ui/preferences_dialog/preferences_dialog.hpp"
 #include "ui/window/header_bar.hpp"
 #include "ui/window/shortcut_keys.hpp"
 #include "util/signal.hpp"
@@ -94,7 +95,13 @@ void install_key_controller(GtkWindow* window, const WindowContextRef& context) 
                   GdkModifierType state) -> gboolean {
             auto action = match_key_event(context->shortcuts, controller, keyval, keycode, state);
             if (!action) {
-                return FALSE;
+                if (!opens_preferences(gdk_keyval_to_lower(keyval), state)) {
+                    return FALSE;
+                }
+                GtkWidget* window =
+                    gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(controller));
+                open_preferences_dialog(GTK_WINDOW(window), context);
+                return TRUE;
             }
             run_window_action(*action, *context);
             return TRUE;

@@ -222,23 +222,9 @@ TEST_F(ContextMenuTest, CopyPutsTheSelectionOnTheClipboard) {
     g_signal_emit_by_name(items_[0], "clicked");
     EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(popover_)));
 
-    GdkClipboard* clipboard = gtk_widget_get_clipboard(pane_->backend().widget());
-    struct Read {
-        bool done = false;
-        std::string text;
-    } read;
-    gdk_clipboard_read_text_async(
-        clipboard, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            auto* r = static_cast<Read*>(data);
-            char* text = gdk_clipboard_read_text_finish(GDK_CLIPBOARD(source), result, nullptr);
-            r->text = text ? text : "";
-            g_free(text);
-            r->done = true;
-        },
-        &read);
-    ASSERT_TRUE(pump_until([&] { return read.done; }, 5000));
-    EXPECT_NE(read.text.find("clipboard words"), std::string::npos) << read.text;
+    auto copied = clipboard_text(pane_->backend().widget());
+    ASSERT_TRUE(copied.has_value());
+    EXPECT_NE(copied->find("clipboard words"), std::string::npos) << *copied;
 }
 
 TEST_F(ContextMenuTest, MenuGoesAwayWithItsTerminal) {

@@ -56,5 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{0xffc6, A, std::nullopt}, KeyCase{'T', A | S, std::nullopt},
         KeyCase{0xff53, 0, std::nullopt}));
 
+TEST(PreferencesKeyTest, ControlCommaAlone) {
+    EXPECT_TRUE(opens_preferences(',', C));
+    EXPECT_TRUE(opens_preferences(',', C | 0x10 | 0x4000000)); // Num Lock and the like ignored
+    EXPECT_FALSE(opens_preferences(',', C | S));
+    EXPECT_FALSE(opens_preferences(',', C | A));
+    EXPECT_FALSE(opens_preferences(',', 0));
+    EXPECT_FALSE(opens_preferences('.', C));
+}
+
 } // namespace
 } // namespace ombrix::ui

@@ -1,5 +1,5 @@
-// Shortcuts on real keyboards: layouts, keys that belong to the terminal, rebound keys and
-// header buttons that must not keep the keyboard.
+// Real keys and pointer on a real window: layouts, keys that belong to the terminal, rebound
+// keys, header buttons that must not keep the keyboard, and selections made by dragging.
 #include "ui/pane/context_menu.hpp"
 #include "widget_search.hpp"
 #include "window_fixture.hpp"
@@ -7,13 +7,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <gdk/x11/gdkx.h>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace ombrix::test {
 namespace {
 
-class KeyboardTest : public WindowTest {
+class RealInputTest : public WindowTest {
 protected:
     void TearDown() override {
         if (changed_layout_) {
@@ -69,6 +70,56 @@ protected:
         pump_for(200);
     }
 
+    // The row of the terminal's screen (0 at the top) whose text starts with word.
+    static std::optional<int> screen_row_starting_with(VteTerminal* terminal,
+                                                       const std::string& word) {
+        GtkAdjustment* scroll = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(terminal));
+        const auto top = static_cast<glong>(gtk_adjustment_get_value(scroll));
+        const glong columns = vte_terminal_get_column_count(terminal);
+        for (glong row = 0; row < vte_terminal_get_row_count(terminal); ++row) {
+            G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+            char* text = vte_terminal_get_text_range(terminal, top + row, 0, top + row, columns,
+                                                     nullptr, nullptr, nullptr);
+            G_GNUC_END_IGNORE_DEPRECATIONS
+            const bool starts = text != nullptr && std::string(text).rfind(word, 0) == 0;
+            g_free(text);
+            if (starts) {
+                return static_cast<int>(row);
+            }
+        }
+        return std::nullopt;
+    }
+
+    // A real drag with the primary button along one row of the terminal's screen, from its
+    // left edge to the given column, in small pointer steps as a hand makes them.
+    void drag_along_row(const terminal::PaneRef& pane, int row, int to_column) {
+        VteTerminal* terminal = pane->terminal();
+        const auto cell_width = static_cast<float>(vte_terminal_get_char_width(terminal));
+        const auto cell_height = static_cast<float>(vte_terminal_get_char_height(terminal));
+        // Pointer positions are in the surface's coordinates, which include the frame's shadow.
+        double surface_x = 0, surface_y = 0;
+        gtk_native_get_surface_transform(GTK_NATIVE(window()), &surface_x, &surface_y);
+        auto at_column = [&](float x) {
+            graphene_point_t local{x, cell_height * (static_cast<float>(row) + 0.5f)}, at{};
+            EXPECT_TRUE(
+                gtk_widget_compute_point(GTK_WIDGET(terminal), GTK_WIDGET(window()), &local, &at));
+            return std::to_string(static_cast<int>(at.x + surface_x)) + " " +
+                   std::to_string(static_cast<int>(at.y + surface_y));
+        };
+        auto pointer = [&](const std::string& arguments) {
+            ASSERT_EQ(
+                std::system(("xdotool mousemove --window " + xid() + " " + arguments).c_str()), 0);
+            pump_for(60);
+        };
+        pointer(at_column(1) + " mousedown 1");
+        const int steps = 6;
+        for (int step = 1; step <= steps; ++step) {
+            pointer(at_column(cell_width * static_cast<float>(to_column) * step / steps));
+        }
+        ASSERT_EQ(std::system("xdotool mouseup 1"), 0);
+        pump_for(300);
+    }
+
     bool shows(const terminal::PaneRef& pane, const std::string& text) {
         return pump_until(
             [&] { return terminal_text(pane->terminal()).find(text) != std::string::npos; });
@@ -77,7 +128,7 @@ protected:
     bool changed_layout_ = false;
 };
 
-TEST_F(KeyboardTest, LetterShortcutsWorkOnRussianAndGermanLayouts) {
+TEST_F(RealInputTest, LetterShortcutsWorkOnRussianAndGermanLayouts) {
     open_window();
     focus_window();
     // Russian alone: the key's US position decides (Cyrillic_ie sits on T, Cyrillic_u on E).
@@ -106,7 +157,7 @@ TEST_F(KeyboardTest, LetterShortcutsWorkOnRussianAndGermanLayouts) {
     EXPECT_EQ(page_count(), 4);
 }
 
-TEST_F(KeyboardTest, KeysWithoutABindingReachTheProgramInTheTerminal) {
+TEST_F(RealInputTest, KeysWithoutABindingReachTheProgramInTheTerminal) {
     open_window();
     tabs().new_tab(std::nullopt);
     ASSERT_TRUE(wait_for_shells());
@@ -121,7 +172,7 @@ TEST_F(KeyboardTest, KeysWithoutABindingReachTheProgramInTheTerminal) {
         adw_tab_view_get_page_position(tab_view(), adw_tab_view_get_selected_page(tab_view())), 1);
 }
 
-TEST_F(KeyboardTest, HeaderButtonsGiveTheKeyboardBackToTheTerminal) {
+TEST_F(RealInputTest, HeaderButtonsGiveTheKeyboardBackToTheTerminal) {
     open_window();
     focus_window();
     auto pane = focused();
@@ -146,7 +197,7 @@ TEST_F(KeyboardTest, HeaderButtonsGiveTheKeyboardBackToTheTerminal) {
     EXPECT_TRUE(gtk_widget_has_focus(focused()->backend().widget()));
 }
 
-TEST_F(KeyboardTest, ReboundShortcutsDriveKeysTooltipsAndMenus) {
+TEST_F(RealInputTest, ReboundShortcutsDriveKeysTooltipsAndMenus) {
     config_->shortcuts.new_tab = "<Primary><Alt>n";
     config_->shortcuts.copy = "<Primary><Alt>c";
     config_->shortcuts.search = "no such key";
@@ -180,6 +231,68 @@ TEST_F(KeyboardTest, ReboundShortcutsDriveKeysTooltipsAndMenus) {
     ASSERT_TRUE(wait_for_shells());
     press("ctrl+shift+f");
     EXPECT_TRUE(pump_until([&] { return gtk_widget_get_visible(window_.search_row.get()); }));
+}
+
+TEST_F(RealInputTest, DraggedSelectionIsCopiedOnlyWithCopyOnSelect) {
+    open_window();
+    focus_window();
+    auto pane = focused();
+    GtkWidget* widget = pane->backend().widget();
+    // Prints the word alone on a line (the typed command line never starts with it) and drags
+    // across it.
+    auto print_and_drag_across = [&](const std::string& word) {
+        type(pane, ("printf '%s\\n' " + word + "\n").c_str());
+        std::optional<int> row;
+        ASSERT_TRUE(pump_until([&] {
+            row = screen_row_starting_with(pane->terminal(), word);
+            return row.has_value();
+        }));
+        drag_along_row(pane, *row, static_cast<int>(word.size()) + 4);
+    };
+    auto strip = [](std::string text) {
+        while (!text.empty() && g_ascii_isspace(text.back())) {
+            text.pop_back();
+        }
+        return text;
+    };
+    gdk_clipboard_set_text(gtk_widget_get_clipboard(widget), "before");
+
+    // Off (the default): the drag selects, the clipboard keeps what it had.
+    print_and_drag_across("UNCOPIED");
+    ASSERT_TRUE(vte_terminal_get_has_selection(pane->terminal()));
+    EXPECT_EQ(clipboard_text(widget), "before");
+
+    // On, as the preferences switch sets it: the finished selection is the clipboard's text.
+    pane->backend().set_copy_on_select(true);
+    print_and_drag_across("SELECTED");
+    auto copied = clipboard_text(widget);
+    ASSERT_TRUE(copied.has_value());
+    EXPECT_EQ(strip(*copied), "SELECTED");
+}
+
+TEST_F(RealInputTest, ControlCommaOpensThePreferences) {
+    open_window();
+    focus_window();
+    // Preferences shown anywhere: a window of their own on older libadwaita, a dialog
+    // attached to the window on newer ones.
+    auto preferences_windows = [&] {
+        GListModel* toplevels = gtk_window_get_toplevels();
+        std::size_t count = 0;
+        for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+            auto* toplevel = static_cast<GtkWidget*>(g_list_model_get_item(toplevels, i));
+            count += find_widgets(toplevel, [](GtkWidget* widget) {
+                         const std::string type = G_OBJECT_TYPE_NAME(widget);
+                         return gtk_widget_get_mapped(widget) &&
+                                (type == "AdwPreferencesWindow" || type == "AdwPreferencesDialog");
+                     }).size();
+            g_object_unref(toplevel);
+        }
+        return count;
+    };
+    press("ctrl+shift+comma");
+    EXPECT_EQ(preferences_windows(), 0);
+    press("ctrl+comma");
+    EXPECT_TRUE(pump_until([&] { return preferences_windows() == 1; }));
 }
 
 } // namespace
