@@ -74,6 +74,9 @@ int handle_command_line(GApplication* application, GApplicationCommandLine* comm
     launch.command = launch_command(command_line, options, search);
     if (options.directory && !options.directory->empty()) {
         launch.directory = terminal::absolute_path(*options.directory, search.current_directory);
+    } else if (launch.command && !search.current_directory.empty()) {
+        // A command's relative paths ("vim notes.txt") name files where it was typed.
+        launch.directory = search.current_directory;
     }
     next_launch = std::move(launch);
     g_application_activate(application);

@@ -156,8 +156,10 @@ protected:
     }
 
     // A second launch; waits for its window and returns its standard error.
-    std::string launch(const std::vector<std::string>& args, std::size_t windows_after) {
-        LaunchedApp second(args, env_, home_, "launch" + std::to_string(launches_++));
+    std::string launch(const std::vector<std::string>& args, std::size_t windows_after,
+                       const std::string& working_directory = "") {
+        LaunchedApp second(args, env_, home_, "launch" + std::to_string(launches_++),
+                           working_directory);
         EXPECT_EQ(second.wait(15000), 0);
         EXPECT_EQ(second.standard_output(), "");
         EXPECT_EQ(wait_for_windows(*first_, windows_after).size(), windows_after);
@@ -179,15 +181,20 @@ TEST_F(LaunchCommandTest, CommandAndDirectoryApplyToTheLaunchedWindowOnlyAndAreN
     struct Case {
         std::vector<std::string> args;
         std::vector<std::string> argv;
+        // Where ombrix is launched; "" is the test's own directory.
+        std::string launched_in;
     };
     const std::vector<Case> cases = {
-        {{"-e", probe + " 'a b' c", "--working-directory", workdir_}, {probe, "a b", "c"}},
-        {{"--dir", workdir_, "--", probe, "-h", "x y"}, {probe, "-h", "x y"}},
+        {{"-e", probe + " 'a b' c", "--working-directory", workdir_}, {probe, "a b", "c"}, ""},
+        {{"--dir", workdir_, "--", probe, "-h", "x y"}, {probe, "-h", "x y"}, ""},
+        // Without a directory the command runs where it was typed, so "vim notes.txt" opens
+        // the notes next to the user.
+        {{"-e", probe + " notes.txt"}, {probe, "notes.txt"}, workdir_},
     };
     std::size_t windows = 1;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[0]);
-        EXPECT_EQ(launch(c.args, ++windows), "");
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(launch(c.args, ++windows, c.launched_in), "");
         ASSERT_TRUE(wait_for_file(command_record()));
         ProbeRecord record = read_record(command_record());
         EXPECT_EQ(record.argv, c.argv);

@@ -26,7 +26,8 @@ std::string slurp(const std::string& path) {
 
 LaunchedApp::LaunchedApp(const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& env_overrides,
-                         const std::string& output_dir, const std::string& name)
+                         const std::string& output_dir, const std::string& name,
+                         const std::string& working_directory)
     : stdout_path_(output_dir + "/" + name + ".stdout"),
       stderr_path_(output_dir + "/" + name + ".stderr") {
     std::vector<std::string> argv_storage{OMBRIX_BINARY};
@@ -47,6 +48,9 @@ LaunchedApp::LaunchedApp(const std::vector<std::string>& args,
     if (pid_ == 0) {
         ::dup2(out_fd, 1);
         ::dup2(err_fd, 2);
+        if (!working_directory.empty() && ::chdir(working_directory.c_str()) != 0) {
+            ::_exit(126);
+        }
         ::execve(argv[0], argv.data(), env);
         ::_exit(127);
     }

@@ -10,11 +10,13 @@ namespace ombrix::test {
 
 class LaunchedApp {
 public:
-    // Starts the binary with the test's environment plus the given overrides; standard output
-    // and error go to files in output_dir.
+    // Starts the binary with the test's environment plus the given overrides, in the given
+    // working directory or this process's; standard output and error go to files in
+    // output_dir.
     LaunchedApp(const std::vector<std::string>& args,
                 const std::map<std::string, std::string>& env_overrides,
-                const std::string& output_dir, const std::string& name);
+                const std::string& output_dir, const std::string& name,
+                const std::string& working_directory = "");
     LaunchedApp(const LaunchedApp&) = delete;
     LaunchedApp& operator=(const LaunchedApp&) = delete;
     // Ends the process if it still runs.
