@@ -13,15 +13,36 @@
 #include <utility>
 
 namespace ombrix::app {
+namespace {
+
+// An application whose command line reaches the "command-line" handler exactly as typed. The
+// toolkit's own option parsing would drop the "--" in front of a command (`ombrix -- vim
+// notes.txt`) whenever no later argument starts with a dash, and the command would be lost.
+// Returning FALSE from local_command_line hands the untouched arguments to the primary
+// instance, registering first as usual.
+GType raw_command_line_application_type() {
+    static const GType type = g_type_register_static_simple(
+        ADW_TYPE_APPLICATION, "OmbrixApplication", sizeof(AdwApplicationClass),
+        [](gpointer klass, gpointer) {
+            G_APPLICATION_CLASS(klass)->local_command_line = [](GApplication*, gchar***,
+                                                                int*) -> gboolean {
+                return FALSE;
+            };
+        },
+        sizeof(AdwApplication), nullptr, GTypeFlags{});
+    return type;
+}
+
+} // namespace
 
 int run(int argc, char** argv) {
     install_logging();
 
     // AdwApplication initialises GTK and then libadwaita in its "startup" phase, on the main
     // thread, once, before any widget is built; a failure there ends the process.
-    auto application =
-        adopt(ADW_APPLICATION(g_object_new(ADW_TYPE_APPLICATION, "application-id", OMBRIX_APP_ID,
-                                           "flags", G_APPLICATION_HANDLES_COMMAND_LINE, nullptr)));
+    auto application = adopt(ADW_APPLICATION(
+        g_object_new(raw_command_line_application_type(), "application-id", OMBRIX_APP_ID, "flags",
+                     G_APPLICATION_HANDLES_COMMAND_LINE, nullptr)));
 
     auto config = std::make_shared<config::Config>(config::load_config());
     auto catalogue = std::make_shared<theme::ThemeCatalogue>(theme::ThemeCatalogue::load());

@@ -188,8 +188,10 @@ TEST_F(LaunchCommandTest, CommandAndDirectoryApplyToTheLaunchedWindowOnlyAndAreN
         {{"-e", probe + " 'a b' c", "--working-directory", workdir_}, {probe, "a b", "c"}, ""},
         {{"--dir", workdir_, "--", probe, "-h", "x y"}, {probe, "-h", "x y"}, ""},
         // Without a directory the command runs where it was typed, so "vim notes.txt" opens
-        // the notes next to the user.
+        // the notes next to the user; "--" stays the separator when nothing after it looks
+        // like an option.
         {{"-e", probe + " notes.txt"}, {probe, "notes.txt"}, workdir_},
+        {{"--", probe, "notes.txt"}, {probe, "notes.txt"}, workdir_},
     };
     std::size_t windows = 1;
     for (const Case& c : cases) {
