@@ -195,7 +195,9 @@ std::expected<void, std::string> save_config(const Config& config, const std::st
         mode = info.st_mode & 07777;
     }
     // Flushing before the rename keeps a crash from leaving a renamed but empty file.
-    if (auto replaced = util::replace_file_atomically(target->path, *text, mode, flush_to_disk);
+    if (auto replaced = util::replace_file_atomically(
+            target->path, *text, mode,
+            flush_to_disk ? util::CrashSafety::durable : util::CrashSafety::consistent);
         !replaced) {
         return std::unexpected("Failed to atomically replace config file: " + replaced.error());
     }

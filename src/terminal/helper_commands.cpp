@@ -55,15 +55,37 @@ bool helper_commands_present(const std::string& helper_dir) {
     });
 }
 
+constexpr unsigned script_mode = 0755;
+
+// A plain file with exactly this text and mode: nothing to write.
+bool script_in_place(const std::string& path, std::string_view text) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        (info.st_mode & 07777) != script_mode ||
+        static_cast<std::size_t>(info.st_size) != text.size()) {
+        return false;
+    }
+    auto content = util::read_file(path, text.size());
+    return content && *content == text;
+}
+
 } // namespace
 
 void write_helper_commands(const std::string& helper_dir) {
     // Failures are ignored: the shell then simply reports an unknown command.
     (void)g_mkdir_with_parents(helper_dir.c_str(), 0777);
     for (const auto& [name, text] : scripts) {
+        const std::string path = helper_dir + "/" + name;
+        // Usually the previous run left them in place; writing them again would only cost
+        // the launch its flushes to disk.
+        if (script_in_place(path, text)) {
+            continue;
+        }
         // A shell of another instance may be running the old copy, so the new one is
-        // renamed into place rather than written over it.
-        (void)util::replace_file_atomically(helper_dir + "/" + name, text, 0755u);
+        // renamed into place rather than written over it. A file cut short by a crash is
+        // found wrong and written again by the next process.
+        (void)util::replace_file_atomically(path, text, script_mode,
+                                            util::CrashSafety::replaced_files);
     }
 }
 

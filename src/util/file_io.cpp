@@ -69,13 +69,18 @@ std::expected<std::string, std::string> read_text_file(const std::string& path,
 std::expected<void, std::string> replace_file_atomically(const std::string& path,
                                                          std::string_view content,
                                                          std::optional<unsigned> mode,
-                                                         bool flush_to_disk) {
-    auto flags = static_cast<GFileSetContentsFlags>(
-        G_FILE_SET_CONTENTS_CONSISTENT |
-        (flush_to_disk ? G_FILE_SET_CONTENTS_DURABLE : G_FILE_SET_CONTENTS_NONE));
+                                                         CrashSafety safety) {
+    int flags = G_FILE_SET_CONTENTS_CONSISTENT;
+    if (safety == CrashSafety::durable) {
+        flags |= G_FILE_SET_CONTENTS_DURABLE;
+    } else if (safety == CrashSafety::replaced_files) {
+        // GLib then still writes a temporary file and renames it, only without the flushes.
+        flags |= G_FILE_SET_CONTENTS_ONLY_EXISTING;
+    }
     GErrorHolder error;
     if (!g_file_set_contents_full(path.c_str(), content.data(), static_cast<gssize>(content.size()),
-                                  flags, static_cast<int>(mode.value_or(0666)), error)) {
+                                  static_cast<GFileSetContentsFlags>(flags),
+                                  static_cast<int>(mode.value_or(0666)), error)) {
         return std::unexpected(std::string(error.message()));
     }
     // The temporary file was created under the umask; the caller asked for this exact mode.

@@ -23,16 +23,21 @@ std::expected<std::string, std::string> read_file(const std::string& path, std::
 std::expected<std::string, std::string> read_text_file(const std::string& path,
                                                        std::size_t max_size = max_text_file_size);
 
+// What a crash right after a replacement may leave. `consistent`: the old or the new content
+// (the new content is flushed before the rename wherever the file system needs that).
+// `durable`: the new content, flushed before the call returns. `replaced_files`: consistent for
+// a file that existed; a new file is not flushed and may be empty, which suits files rewritten
+// whenever they are found missing or wrong (flushes cost milliseconds on a busy disk).
+enum class CrashSafety { consistent, durable, replaced_files };
+
 // Writes content to a fresh, exclusively created temporary file beside path and renames it
 // over path, so readers see either the old or the new complete file, concurrent writers never
 // share a temporary file, and nothing planted beside path can redirect the write. A symbolic
 // link at path is replaced rather than followed. The file gets exactly `mode` (the umask does
-// not apply), or 0666 less the umask without one. flush_to_disk makes the content durable
-// before the rename.
-std::expected<void, std::string> replace_file_atomically(const std::string& path,
-                                                         std::string_view content,
-                                                         std::optional<unsigned> mode,
-                                                         bool flush_to_disk = false);
+// not apply), or 0666 less the umask without one.
+std::expected<void, std::string>
+replace_file_atomically(const std::string& path, std::string_view content,
+                        std::optional<unsigned> mode, CrashSafety safety = CrashSafety::consistent);
 
 // strerror() text for an errno value.
 std::string describe_errno(int error);

@@ -148,6 +148,9 @@ void TabManager::new_tab(const std::optional<std::string>& shell_override,
 
     AdwTabPage* page = adw_tab_view_append(view.get(), tree->content());
     attach_tree(page, tree);
+    // The spawn runs on its own while the tab (and, for a window's first tab, the window) is
+    // finished: the shell starts as early as its exit can be traced to the page.
+    terminal::launch_shell(pane, exit_handler(page, pane));
     if (auto icon = tab_icon()) {
         adw_tab_page_set_icon(page, G_ICON(icon.get()));
     }
@@ -164,8 +167,6 @@ void TabManager::new_tab(const std::optional<std::string>& shell_override,
         g_object_notify(G_OBJECT(view.get()), "selected-page");
     }
     update_tab_indicators();
-
-    terminal::launch_shell(pane, exit_handler(page, pane));
     track_tab_title(page, pane);
     notify_sessions_changed();
 }

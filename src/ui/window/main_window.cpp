@@ -128,8 +128,11 @@ MainWindow build_main_window(AdwApplication* application, const config::ConfigHa
     // The window's own keys are the whole set: the tab view's built-in ones (Alt+1,
     // Ctrl+Home, Ctrl+Tab ...) would take keys from programs in the terminal.
     adw_tab_view_set_shortcuts(tab_view, ADW_TAB_VIEW_SHORTCUT_NONE);
-    result.tab_bar = ref_sink(new_tab_bar(tab_view));
     result.tabs = TabManager::create(tab_view, config, catalogue);
+    // The first shell is spawned before the rest of the window exists: the spawn runs on its
+    // own while the window is built, themed and presented. The tab is announced to the
+    // window's handlers once they are connected (below).
+    result.tabs->new_tab(std::nullopt, launch);
 
     result.context =
         std::make_shared<WindowContext>(WindowContext{config,
@@ -142,6 +145,7 @@ MainWindow build_main_window(AdwApplication* application, const config::ConfigHa
                                                       nullptr,
                                                       nullptr});
     WindowContext& context = *result.context;
+    result.tab_bar = ref_sink(new_tab_bar(tab_view));
     result.search_bar = context.search_bar = new_search_bar(result.tabs);
     result.search_row = ref(result.search_bar->widget());
     result.sidebar_panel = context.sidebar = new_sidebar(tab_view, result.context);
@@ -168,8 +172,9 @@ MainWindow build_main_window(AdwApplication* application, const config::ConfigHa
     track_window_state(GTK_WINDOW(window), config);
     ask_before_window_closes(GTK_WINDOW(window), result.tabs, config);
     apply_window_theme(context);
-
-    result.tabs->new_tab(std::nullopt, launch);
+    // The first tab was selected before anything followed the selection: the window title,
+    // the keyboard focus, the search bar and the sessions list take it up now.
+    g_object_notify(G_OBJECT(tab_view), "selected-page");
     return result;
 }
 

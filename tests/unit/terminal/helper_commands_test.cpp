@@ -159,6 +159,47 @@ TEST(WriteHelperCommands, ReplacesUserEditsAndPlantedLinksWithoutTouchingTargets
     EXPECT_EQ(entries_of(dir), (std::set<std::string>{"specs", "themes", "ombrix"}));
 }
 
+TEST(WriteHelperCommands, ScriptsInPlaceAreLeftAloneAndOnlyWrongOnesReplaced) {
+    auto inode_of = [](const std::string& path) {
+        struct stat info {};
+        return ::lstat(path.c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+    };
+    TempDir data;
+    const std::string dir = data / "bin";
+    write_helper_commands(dir);
+    // Each differs from the written script in one way: mode, a crash's truncation, content
+    // of the same length.
+    ASSERT_EQ(::chmod((dir + "/specs").c_str(), 0700), 0);
+    write_file(dir + "/themes", expected_themes.substr(0, 20));
+    ASSERT_EQ(::chmod((dir + "/themes").c_str(), 0755), 0);
+    std::string altered = expected_ombrix;
+    altered[altered.size() - 2] = 'X';
+    write_file(dir + "/ombrix", altered);
+    ASSERT_EQ(::chmod((dir + "/ombrix").c_str(), 0755), 0);
+    const ino_t specs_before = inode_of(dir + "/specs");
+    const ino_t themes_before = inode_of(dir + "/themes");
+    const ino_t ombrix_before = inode_of(dir + "/ombrix");
+
+    write_helper_commands(dir);
+    EXPECT_EQ(permissions_of(dir + "/specs"), 0755u);
+    EXPECT_EQ(read_file(dir + "/themes"), expected_themes);
+    EXPECT_EQ(read_file(dir + "/ombrix"), expected_ombrix);
+    // Replaced by renaming a new file into place, never written over.
+    EXPECT_NE(inode_of(dir + "/specs"), specs_before);
+    EXPECT_NE(inode_of(dir + "/themes"), themes_before);
+    EXPECT_NE(inode_of(dir + "/ombrix"), ombrix_before);
+
+    // All three in place now: a further run writes nothing.
+    const ino_t specs_after = inode_of(dir + "/specs");
+    const ino_t themes_after = inode_of(dir + "/themes");
+    const ino_t ombrix_after = inode_of(dir + "/ombrix");
+    write_helper_commands(dir);
+    EXPECT_EQ(inode_of(dir + "/specs"), specs_after);
+    EXPECT_EQ(inode_of(dir + "/themes"), themes_after);
+    EXPECT_EQ(inode_of(dir + "/ombrix"), ombrix_after);
+    EXPECT_EQ(entries_of(dir), (std::set<std::string>{"specs", "themes", "ombrix"}));
+}
+
 TEST(WriteHelperCommands, UnusableDirectoryIsIgnored) {
     TempDir data;
     write_file(data / "file", "not a directory\n");
