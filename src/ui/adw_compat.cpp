@@ -114,7 +114,7 @@ struct AlertCallback {
 
 #if ADW_CHECK_VERSION(1, 5, 0)
 
-GtkWidget* present_alert(GtkWindow* parent, const AlertSpec& details,
+GtkWidget* present_alert(GtkWindow* parent, const AlertDetails& details,
                          std::function<void(const std::string&)> on_response) {
     AdwDialog* dialog = adw_alert_dialog_new(details.heading.c_str(), details.body.c_str());
     auto* alert = ADW_ALERT_DIALOG(dialog);
@@ -146,7 +146,7 @@ void respond_to_alert(GtkWidget* alert, const std::string& response) {
 
 #else
 
-GtkWidget* present_alert(GtkWindow* parent, const AlertSpec& details,
+GtkWidget* present_alert(GtkWindow* parent, const AlertDetails& details,
                          std::function<void(const std::string&)> on_response) {
     GtkWidget* dialog =
         adw_message_dialog_new(parent, details.heading.c_str(), details.body.c_str());

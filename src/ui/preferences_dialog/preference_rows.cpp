@@ -99,10 +99,10 @@ template <class C> auto* bool_key(C& config, Setting setting) {
 
 } // namespace
 
-const std::vector<PageSpec>& layout() {
+const std::vector<PageLayout>& layout() {
     // The settings that only take effect later (new terminals, the close question, new
     // windows) are not re-applied; everything a terminal or the window shows is.
-    static const std::vector<PageSpec> pages{
+    static const std::vector<PageLayout> pages{
         {"Appearance",
          "preferences-desktop-theme-symbolic",
          {{"Theme",

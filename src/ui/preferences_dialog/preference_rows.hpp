@@ -46,7 +46,7 @@ struct SpinRange {
     unsigned digits;
 };
 
-struct RowSpec {
+struct RowLayout {
     Setting setting;
     std::string_view title;
     RowKind kind;
@@ -55,19 +55,19 @@ struct RowSpec {
     std::optional<SpinRange> range; // spin rows only
 };
 
-struct GroupSpec {
+struct GroupLayout {
     std::string_view title;
-    std::vector<RowSpec> rows;
+    std::vector<RowLayout> rows;
 };
 
-struct PageSpec {
+struct PageLayout {
     std::string_view title;
     std::string_view icon_name;
-    std::vector<GroupSpec> groups;
+    std::vector<GroupLayout> groups;
 };
 
 // Pages, groups and rows in the order they are shown.
-const std::vector<PageSpec>& layout();
+const std::vector<PageLayout>& layout();
 
 // The labels of a fixed combo row (cursor shape and blinking), in position order.
 std::vector<std::string_view> combo_labels(Setting setting);

@@ -28,7 +28,7 @@ using DialogRef = std::shared_ptr<PreferencesDialog>;
 
 // After a row wrote the configuration: save (a failure leaves the change in memory for the
 // next save, and is not shown), then re-apply where the row says so.
-void commit(const PreferencesDialog& dialog, const prefs::RowSpec& row, bool written) {
+void commit(const PreferencesDialog& dialog, const prefs::RowLayout& row, bool written) {
     if (!written) {
         return;
     }
@@ -45,7 +45,7 @@ void commit(const PreferencesDialog& dialog, const prefs::RowSpec& row, bool wri
     }
 }
 
-GtkWidget* combo_row(const DialogRef& dialog, const prefs::RowSpec& row) {
+GtkWidget* combo_row(const DialogRef& dialog, const prefs::RowLayout& row) {
     auto labels = adopt(gtk_string_list_new(nullptr));
     if (row.setting == prefs::Setting::theme) {
         for (const auto& [name, display_name] : dialog->themes) {
@@ -72,7 +72,7 @@ GtkWidget* combo_row(const DialogRef& dialog, const prefs::RowSpec& row) {
     return widget;
 }
 
-GtkWidget* spin_row(const DialogRef& dialog, const prefs::RowSpec& row) {
+GtkWidget* spin_row(const DialogRef& dialog, const prefs::RowLayout& row) {
     const prefs::SpinRange& range = *row.range;
     // The adjustment clamps a value from the file that lies outside the row's range; that
     // is shown, not saved.
@@ -90,7 +90,7 @@ GtkWidget* spin_row(const DialogRef& dialog, const prefs::RowSpec& row) {
     return widget;
 }
 
-GtkWidget* entry_row(const DialogRef& dialog, const prefs::RowSpec& row) {
+GtkWidget* entry_row(const DialogRef& dialog, const prefs::RowLayout& row) {
     GtkWidget* widget = adw_entry_row_new();
     gtk_editable_set_text(GTK_EDITABLE(widget),
                           prefs::entry_text(*dialog->config, row.setting).c_str());
@@ -103,7 +103,7 @@ GtkWidget* entry_row(const DialogRef& dialog, const prefs::RowSpec& row) {
     return widget;
 }
 
-GtkWidget* switch_row(const DialogRef& dialog, const prefs::RowSpec& row) {
+GtkWidget* switch_row(const DialogRef& dialog, const prefs::RowLayout& row) {
     GtkWidget* widget = compat::switch_row_new(std::string(row.title).c_str());
     compat::switch_row_set_active(widget, prefs::toggle_value(*dialog->config, row.setting));
     connect<void(GObject*, GParamSpec*)>(
@@ -149,7 +149,7 @@ void follow_sidebar_theme(const DialogRef& dialog, GtkWidget* theme_row) {
         });
 }
 
-GtkWidget* build_row(const DialogRef& dialog, const prefs::RowSpec& row) {
+GtkWidget* build_row(const DialogRef& dialog, const prefs::RowLayout& row) {
     GtkWidget* widget = nullptr;
     switch (row.kind) {
     case prefs::RowKind::combo:
@@ -176,17 +176,17 @@ GtkWidget* open_preferences_dialog(GtkWindow* parent, const WindowContextRef& wi
     GtkWidget* preferences = compat::preferences_new("Preferences");
     gtk_widget_add_css_class(preferences, "ombrix-preferences");
     gtk_widget_add_css_class(preferences, "ombrix-preferences-dialog");
-    for (const auto& page_spec : prefs::layout()) {
+    for (const auto& page_layout : prefs::layout()) {
         GtkWidget* page = adw_preferences_page_new();
         adw_preferences_page_set_title(ADW_PREFERENCES_PAGE(page),
-                                       std::string(page_spec.title).c_str());
+                                       std::string(page_layout.title).c_str());
         adw_preferences_page_set_icon_name(ADW_PREFERENCES_PAGE(page),
-                                           std::string(page_spec.icon_name).c_str());
-        for (const auto& group_spec : page_spec.groups) {
+                                           std::string(page_layout.icon_name).c_str());
+        for (const auto& group_layout : page_layout.groups) {
             GtkWidget* group = adw_preferences_group_new();
             adw_preferences_group_set_title(ADW_PREFERENCES_GROUP(group),
-                                            std::string(group_spec.title).c_str());
-            for (const auto& row : group_spec.rows) {
+                                            std::string(group_layout.title).c_str());
+            for (const auto& row : group_layout.rows) {
                 GtkWidget* widget = build_row(dialog, row);
                 if (row.setting == prefs::Setting::theme) {
                     follow_sidebar_theme(dialog, widget);

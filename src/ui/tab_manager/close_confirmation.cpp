@@ -36,7 +36,7 @@ void ask_before_closing(GtkWidget* inside, Closing what, int busy_tabs,
                         std::function<void(bool close)> answer) {
     GtkRoot* root = inside != nullptr ? gtk_widget_get_root(inside) : nullptr;
     GtkWindow* parent = GTK_IS_WINDOW(root) ? GTK_WINDOW(root) : nullptr;
-    compat::AlertSpec question{
+    compat::AlertDetails question{
         .heading = "Close Terminal?",
         .body = close_question_body(what, busy_tabs),
         .responses = {{"cancel", "Cancel", false}, {"close", "Close", true}},
