@@ -110,6 +110,23 @@ struct AlertCallback {
     }
 };
 
+// The button among widget's descendants that shows label.
+GtkWidget* button_labelled(GtkWidget* widget, std::string_view label) {
+    if (GTK_IS_BUTTON(widget)) {
+        const char* text = gtk_button_get_label(GTK_BUTTON(widget));
+        if (text != nullptr && label == text) {
+            return widget;
+        }
+    }
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+         child = gtk_widget_get_next_sibling(child)) {
+        if (GtkWidget* found = button_labelled(child, label)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 #if ADW_CHECK_VERSION(1, 5, 0)
@@ -127,22 +144,41 @@ GtkWidget* present_alert(GtkWindow* parent, const AlertDetails& details,
     }
     adw_alert_dialog_set_default_response(alert, details.default_response.c_str());
     adw_alert_dialog_set_close_response(alert, details.close_response.c_str());
-    auto* callback = new AlertCallback{std::move(on_response)};
-    adw_alert_dialog_choose(
-        alert, parent ? GTK_WIDGET(parent) : nullptr, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<AlertCallback> cb(static_cast<AlertCallback*>(data));
-            const char* id = adw_alert_dialog_choose_finish(ADW_ALERT_DIALOG(source), result);
-            cb->answer(id ? id : "");
-        },
-        callback);
+    // The signal rather than adw_alert_dialog_choose: choose's answer may come an idle later,
+    // after the dialog has gone, so a close request made just then would still find the
+    // question pending. The signal comes at once, for a button and for dismissal alike.
+    connect<void(AdwAlertDialog*, const char*)>(
+        dialog, "response",
+        [callback = std::make_shared<AlertCallback>(AlertCallback{std::move(on_response)})](
+            AdwAlertDialog*, const char* id) { callback->answer(id ? id : ""); });
+    // Inside the window, any close request to the window would dismiss the question
+    // (libadwaita hands it to the open dialog); as a window of its own on older libadwaita the
+    // question stays while the window behind it is asked to close. Kept that way: only such a
+    // request is refused, Escape and the buttons close the dialog as usual.
+    adw_dialog_set_can_close(dialog, FALSE);
+    connect<void(AdwDialog*)>(
+        dialog, "close-attempt", [weak_parent = GWeakPtr<GtkWindow>(parent)](AdwDialog* closing) {
+            auto window = weak_parent.get();
+            const GSignalInvocationHint* hint =
+                window ? g_signal_get_invocation_hint(window.get()) : nullptr;
+            if (hint != nullptr &&
+                hint->signal_id == g_signal_lookup("close-request", GTK_TYPE_WINDOW)) {
+                return;
+            }
+            adw_dialog_force_close(closing);
+        });
+    adw_dialog_present(dialog, parent ? GTK_WIDGET(parent) : nullptr);
     return GTK_WIDGET(dialog);
 }
 
-void respond_to_alert(GtkWidget* alert, const std::string& response) {
-    g_signal_emit_by_name(alert, "response", response.c_str());
-    adw_dialog_force_close(ADW_DIALOG(alert));
+namespace {
+const char* response_label(GtkWidget* alert, const std::string& response) {
+    auto* dialog = ADW_ALERT_DIALOG(alert);
+    return adw_alert_dialog_has_response(dialog, response.c_str())
+               ? adw_alert_dialog_get_response_label(dialog, response.c_str())
+               : nullptr;
 }
+} // namespace
 
 #else
 
@@ -174,13 +210,25 @@ GtkWidget* present_alert(GtkWindow* parent, const AlertDetails& details,
     return dialog;
 }
 
-void respond_to_alert(GtkWidget* alert, const std::string& response) {
-    // A button click answers and then closes; a programmatic answer has to close by itself.
-    adw_message_dialog_response(ADW_MESSAGE_DIALOG(alert), response.c_str());
-    gtk_window_destroy(GTK_WINDOW(alert));
+namespace {
+const char* response_label(GtkWidget* alert, const std::string& response) {
+    auto* dialog = ADW_MESSAGE_DIALOG(alert);
+    return adw_message_dialog_has_response(dialog, response.c_str())
+               ? adw_message_dialog_get_response_label(dialog, response.c_str())
+               : nullptr;
 }
+} // namespace
 
 #endif
+
+void respond_to_alert(GtkWidget* alert, const std::string& response) {
+    // The response's own button, clicked: the dialog answers and closes itself exactly as
+    // it does for the user.
+    const char* label = response_label(alert, response);
+    if (GtkWidget* button = label ? button_labelled(alert, label) : nullptr) {
+        g_signal_emit_by_name(button, "clicked");
+    }
+}
 
 #if ADW_CHECK_VERSION(1, 5, 0)
 

@@ -47,8 +47,8 @@ struct AlertDetails {
 GtkWidget* present_alert(GtkWindow* parent, const AlertDetails& details,
                          std::function<void(const std::string& response)> on_response);
 
-// Answers an alert presented by present_alert as if the user chose response (for tests and
-// for programmatic dismissal).
+// Clicks the button of response (one of the alert's responses) in an alert presented by
+// present_alert, so it answers and closes as it does for the user.
 void respond_to_alert(GtkWidget* alert, const std::string& response);
 
 // --- Preferences (AdwPreferencesDialog, or AdwPreferencesWindow before libadwaita 1.5) ---
