@@ -1,6 +1,7 @@
 #include "terminal/terminal_pane.hpp"
 
 #include "terminal/shell.hpp"
+#include "util/heap.hpp"
 #include "util/signal.hpp"
 
 #include <atomic>
@@ -96,6 +97,11 @@ PaneRef create_terminal_pane(const config::Config& config, const theme::Theme& t
                              const std::optional<CommandChoice>& command) {
     const std::uint64_t id = next_pane_id();
 
+    // VTE sets aside 6 blocks of 64 KiB per terminal for the scrollback it moves to disk,
+    // untouched until the scrollback first overflows. Taken from heap pages that earlier
+    // work (drawing, layout) wrote to and freed, they would count as resident from the
+    // start; given back first, they cost nothing until used.
+    util::release_free_heap_pages();
     auto terminal = ref_sink(VTE_TERMINAL(vte_terminal_new()));
     configure_widget(terminal.get());
 
