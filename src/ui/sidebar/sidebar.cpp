@@ -33,7 +33,7 @@ struct SessionRecord {
     bool selected = false;
 };
 
-GtkWidget* session_row(std::size_t position, const SessionRecord& record, GdkPixbuf* icon) {
+GtkWidget* session_row(std::size_t position, const SessionRecord& record, GdkTexture* icon) {
     GtkWidget* row = gtk_list_box_row_new();
     gtk_widget_add_css_class(row, "ombrix-sidebar-row");
     gtk_widget_set_size_request(row, -1, 32);
@@ -44,8 +44,7 @@ GtkWidget* session_row(std::size_t position, const SessionRecord& record, GdkPix
     gtk_widget_set_size_request(box, -1, 32);
     gtk_widget_set_valign(box, GTK_ALIGN_CENTER);
     if (icon != nullptr) {
-        auto texture = adopt(gdk_texture_new_for_pixbuf(icon));
-        GtkWidget* image = gtk_image_new_from_paintable(GDK_PAINTABLE(texture.get()));
+        GtkWidget* image = gtk_image_new_from_paintable(GDK_PAINTABLE(icon));
         gtk_image_set_pixel_size(GTK_IMAGE(image), 14);
         gtk_widget_set_valign(image, GTK_ALIGN_CENTER);
         gtk_box_append(GTK_BOX(box), image);
@@ -188,6 +187,11 @@ void Sidebar::connect_controls(GtkWidget* add, GtkWidget* fish, GtkWidget* bash,
     on_click(horizontal, [](const SidebarActions& a) { a.split_horizontal(); });
     on_click(vertical, [](const SidebarActions& a) { a.split_vertical(); });
 
+    connect<void(GtkWidget*)>(box_.get(), "map", [weak](GtkWidget*) {
+        if (auto self = weak.lock(); self && self->sessions_stale_) {
+            self->refresh_sessions();
+        }
+    });
     connect<void(GtkListBox*, GtkListBoxRow*)>(list_.get(), "row-activated",
                                                [weak](GtkListBox*, GtkListBoxRow* row) {
                                                    if (auto self = weak.lock()) {
@@ -203,6 +207,13 @@ void Sidebar::connect_controls(GtkWidget* add, GtkWidget* fish, GtkWidget* bash,
 }
 
 void Sidebar::refresh_sessions() {
+    // Rows are only of use on screen: a hidden column (as it starts) builds none, and is
+    // brought up to date when it is shown.
+    if (!gtk_widget_get_mapped(box_.get())) {
+        sessions_stale_ = true;
+        return;
+    }
+    sessions_stale_ = false;
     GtkWidget* list = list_.get();
     while (GtkWidget* child = gtk_widget_get_first_child(list)) {
         gtk_list_box_remove(GTK_LIST_BOX(list), child);
@@ -221,7 +232,7 @@ void Sidebar::refresh_sessions() {
                                         selected != nullptr && entry.page.get() == selected});
     }
     tabs.reset();
-    auto icon = tab_icon();
+    auto icon = tab_icon_texture();
     for (std::size_t i = 0; i < records.size(); ++i) {
         gtk_list_box_append(GTK_LIST_BOX(list), session_row(i + 1, records[i], icon.get()));
     }

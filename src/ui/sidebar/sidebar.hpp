@@ -46,6 +46,7 @@ public:
     GtkWidget* widget() const { return box_.get(); }
 
     // Rebuilds the session list: one row per tab in tab-list order, the selected tab marked.
+    // While the column is not on screen the rebuild waits until it is shown.
     void refresh_sessions();
 
     // Moves the theme chooser to the configured theme without choosing it again; called after
@@ -74,6 +75,8 @@ private:
     GObjectPtr<GtkWidget> themes_;
     // Set while the chooser is moved by sync_theme_selection, so the move chooses nothing.
     bool syncing_theme_ = false;
+    // The session list missed a change while the column was hidden.
+    bool sessions_stale_ = true;
 };
 
 } // namespace ombrix::ui

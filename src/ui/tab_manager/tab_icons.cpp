@@ -37,6 +37,16 @@ GObjectPtr<GdkPixbuf> tab_icon() {
     return cached(cache, tab_icon_svg, 16);
 }
 
+GObjectPtr<GdkTexture> tab_icon_texture() {
+    static GObjectPtr<GdkTexture> cache;
+    if (!cache) {
+        if (auto icon = tab_icon()) {
+            cache = adopt(gdk_texture_new_for_pixbuf(icon.get()));
+        }
+    }
+    return cache;
+}
+
 GObjectPtr<GdkPixbuf> selection_dot() {
     static GObjectPtr<GdkPixbuf> cache;
     return cached(cache, selection_dot_svg, 8);

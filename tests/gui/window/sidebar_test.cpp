@@ -75,6 +75,13 @@ protected:
         }
     }
 
+    void set_sidebar_shown(bool shown) {
+        ui::set_sidebar_visible(window_.split_view.get(),
+                                GTK_TOGGLE_BUTTON(window_.sidebar_toggle.get()), shown);
+        ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(sidebar().widget()) == shown; }));
+        pump_for(50);
+    }
+
     void set_title(const terminal::PaneRef& pane, const char* title) {
         type(pane, (std::string("printf '\\033]0;") + title + "\\007'\n").c_str());
         ASSERT_TRUE(pump_until([&] { return pane->title() == title; }));
@@ -84,6 +91,7 @@ protected:
 
 TEST_F(SidebarTest, ARowPerTabNumberedInTabOrderWithPaneCounts) {
     open_window();
+    set_sidebar_shown(true);
     auto first = focused();
     set_title(first, "one");
     EXPECT_THAT(rows(), ElementsAre(Row{"1. one", true, true}));
@@ -118,6 +126,27 @@ TEST_F(SidebarTest, ARowPerTabNumberedInTabOrderWithPaneCounts) {
     EXPECT_FALSE(rows().at(1).active);
 }
 
+TEST_F(SidebarTest, AHiddenListBuildsNoRowsAndCatchesUpWhenShown) {
+    open_window();
+    tabs().new_tab(std::nullopt);
+    ASSERT_TRUE(wait_for_shells());
+    set_title(focused(), "two");
+    EXPECT_TRUE(rows().empty());
+
+    set_sidebar_shown(true);
+    EXPECT_THAT(rows(), ElementsAre(Row{"1. sh", false, false}, Row{"2. two", true, true}));
+
+    // Changes made while it is hidden again show up the next time it is shown.
+    set_sidebar_shown(false);
+    tabs().split_horizontal();
+    ASSERT_TRUE(wait_for_shells());
+    tabs().prev_tab();
+    pump_for(50);
+    set_sidebar_shown(true);
+    EXPECT_THAT(rows(),
+                ElementsAre(Row{"1. sh", true, true}, Row{"2. two (2 panes)", false, false}));
+}
+
 TEST_F(SidebarTest, ButtonsOpenShellsAndSplit) {
     open_window();
     click("Bash");
@@ -142,6 +171,7 @@ TEST_F(SidebarTest, ButtonsOpenShellsAndSplit) {
     click("Vert");
     ASSERT_TRUE(wait_for_shells());
     EXPECT_EQ(selected_leaves().size(), 3u);
+    set_sidebar_shown(true);
     EXPECT_EQ(rows().at(3).label.find("4. "), 0u);
     EXPECT_NE(rows().at(3).label.find(" (3 panes)"), std::string::npos);
 
