@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 // After the test framework: X11 defines names it uses.
-#include <gdk/x11/gdkx.h>
+#include "x11_window.hpp"
 
 namespace ombrix::test {
 namespace {
@@ -165,10 +165,7 @@ TEST_F(ContextMenuTest, OpensAtThePointerWithCopyOnlyForASelection) {
 // Real pointer clicks at (x, y) of the terminal, through the display server.
 class ContextMenuClickTest : public ContextMenuTest {
 protected:
-    std::string xid() {
-        GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_->get()));
-        return std::to_string(gdk_x11_surface_get_xid(surface));
-    }
+    std::string xid() { return x11_id(GTK_WINDOW(window_->get())); }
     void click(int button, double x, double y) {
         graphene_point_t in_terminal{static_cast<float>(x), static_cast<float>(y)};
         graphene_point_t at{};

@@ -3,10 +3,10 @@
 #include "ui/pane/context_menu.hpp"
 #include "widget_search.hpp"
 #include "window_fixture.hpp"
+#include "x11_window.hpp"
 
 #include <algorithm>
 #include <cstdlib>
-#include <gdk/x11/gdkx.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,10 +23,7 @@ protected:
         WindowTest::TearDown();
     }
 
-    std::string xid() {
-        GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window()));
-        return std::to_string(gdk_x11_surface_get_xid(surface));
-    }
+    std::string xid() { return x11_id(window()); }
 
     void focus_window() {
         ASSERT_EQ(std::system(("xdotool windowfocus --sync " + xid()).c_str()), 0);

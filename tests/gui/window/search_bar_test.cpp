@@ -1,9 +1,9 @@
 // Find in scrollback on real terminals.
 #include "ui/search_bar/search_bar.hpp"
 #include "window_fixture.hpp"
+#include "x11_window.hpp"
 
 #include <cstdio>
-#include <gdk/x11/gdkx.h>
 #include <string>
 #include <unistd.h>
 
@@ -110,8 +110,7 @@ TEST_F(SearchBarTest, EscapeClosesGivesTheTerminalTheKeyboardAndClearsTheHighlig
     open_window();
     auto pane = focused();
     print(pane, "needle\\n", "needle");
-    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window()));
-    std::string id = std::to_string(gdk_x11_surface_get_xid(surface));
+    std::string id = x11_id(window());
     ASSERT_EQ(std::system(("xdotool windowfocus --sync " + id).c_str()), 0);
     pump_for(200);
 

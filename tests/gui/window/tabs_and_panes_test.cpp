@@ -1,8 +1,8 @@
 // Tabs and split panes of a real window: opening, splitting, removing, focus, shell exits.
 #include "window_fixture.hpp"
+#include "x11_window.hpp"
 
 #include <cstdlib>
-#include <gdk/x11/gdkx.h>
 #include <string>
 
 namespace ombrix::test {
@@ -161,7 +161,7 @@ TEST_F(TabsAndPanesTest, KeyBindingsReachTheWindowThroughTheTerminal) {
     open_window();
     GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window()));
     ASSERT_TRUE(GDK_IS_X11_SURFACE(surface));
-    std::string id = std::to_string(gdk_x11_surface_get_xid(surface));
+    std::string id = x11_id(window());
     ASSERT_EQ(std::system(("xdotool windowfocus --sync " + id).c_str()), 0);
     pump_for(200);
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "gui_fixture.hpp"
+#include "x11_window.hpp"
 
 #include <X11/Xatom.h>
-#include <gdk/x11/gdkx.h>
 #include <gtk/gtk.h>
 #include <signal.h>
 #include <string>
@@ -20,7 +20,7 @@ public:
     static void start() {
         // Openbox announces itself on the root window once it manages windows and has grabbed
         // its keys; a mark left by an earlier one is removed first.
-        Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+        Display* display = x11_display();
         const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
         XDeleteProperty(display, DefaultRootWindow(display), check);
         XSync(display, False);
@@ -59,11 +59,5 @@ private:
 
     static inline pid_t pid_ = 0;
 };
-
-// The X11 id of a shown window, for xdotool.
-inline std::string x11_id(GtkWindow* window) {
-    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
-    return std::to_string(gdk_x11_surface_get_xid(surface));
-}
 
 } // namespace ombrix::test
