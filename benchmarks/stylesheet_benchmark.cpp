@@ -2,6 +2,7 @@
 // Usage: stylesheet_benchmark [RUNS]   (default 200; the loading part needs a display)
 #include "theme/catalogue.hpp"
 #include "theme/stylesheet.hpp"
+#include "ui/adw_compat.hpp"
 
 #include <charconv>
 #include <chrono>
@@ -54,9 +55,9 @@ int main(int argc, char** argv) {
     const std::string css = ombrix::theme::build_stylesheet(catalogue.get("kitty-dark"), "");
     start = Clock::now();
     for (int i = 0; i < runs; ++i) {
-        gtk_css_provider_load_from_data(provider, css.data(), static_cast<gssize>(css.size()));
+        ombrix::ui::compat::css_provider_load(provider, css);
     }
-    report("gtk_css_provider_load_from_data", Clock::now() - start, runs);
+    report("css_provider_load", Clock::now() - start, runs);
 
     // As the window does it: a provider registered for the display, rebuilt and reloaded.
     gtk_style_context_add_provider_for_display(
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {
         auto theme = catalogue.get(names[static_cast<std::size_t>(i) % names.size()].first);
         std::string text = ombrix::theme::build_stylesheet(theme, "Poppins");
-        gtk_css_provider_load_from_data(provider, text.data(), static_cast<gssize>(text.size()));
+        ombrix::ui::compat::css_provider_load(provider, text);
         while (g_main_context_iteration(nullptr, FALSE)) {
         }
     }

@@ -2,6 +2,7 @@
 #include "theme/catalogue.hpp"
 #include "theme/color.hpp"
 #include "theme/stylesheet.hpp"
+#include "ui/adw_compat.hpp"
 #include "util/gobject_ptr.hpp"
 #include "util/signal.hpp"
 
@@ -33,10 +34,7 @@ public:
         }
     }
 
-    void load(const std::string& css) {
-        gtk_css_provider_load_from_data(provider_.get(), css.data(),
-                                        static_cast<gssize>(css.size()));
-    }
+    void load(const std::string& css) { ui::compat::css_provider_load(provider_.get(), css); }
     void add_to_display() {
         gtk_style_context_add_provider_for_display(gdk_display_get_default(),
                                                    GTK_STYLE_PROVIDER(provider_.get()),
