@@ -318,6 +318,14 @@ constexpr RuleSource rule_sources[] = {
     // then draws through an extra offscreen pass on every frame.
     {"window.maximized, window.fullscreen, window.tiled, window.tiled-top, window.tiled-bottom, window.tiled-left, window.tiled-right, window.maximized > contents, window.fullscreen > contents, window.tiled > contents",
      "border-radius: 0"},
+    // 98: inside a window (libadwaita 1.5 and later) a dialog spans the whole window and dims
+    // it; only its sheet is the box the user reads. Painted like a window (rules 2 and 61) it
+    // would hide the window behind it, which a dialog of its own (older libadwaita) never does.
+    {"dialog-host > dialog, dialog-host > dialog.preferences, dialog-host > preferencesdialog, dialog-host > .ombrix-preferences, dialog-host > .ombrix-preferences-dialog",
+     "T"},
+    // 99: the sheet wears the theme, as the dialog's own window does on older libadwaita.
+    {"dialog-host > dialog sheet",
+     "background-color: [1]; color: [2]"},
 };
 // clang-format on
 

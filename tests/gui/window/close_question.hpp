@@ -1,8 +1,10 @@
 #pragma once
 
 #include "gui_fixture.hpp"
+#include "widget_search.hpp"
 
 #include <adwaita.h>
+#include <string_view>
 
 namespace ombrix::test {
 
@@ -45,6 +47,19 @@ inline GtkWindow* question_parent(GtkWidget* question) {
     return GTK_WINDOW(gtk_widget_get_root(question));
 #else
     return gtk_window_get_transient_for(GTK_WINDOW(question));
+#endif
+}
+
+// The box the question is read in: the dialog's own window's content on older libadwaita, the
+// sheet of the dialog inside the window on newer ones.
+inline GtkWidget* question_box(GtkWidget* question) {
+#if ADW_CHECK_VERSION(1, 5, 0)
+    auto sheets = find_widgets(question, [](GtkWidget* widget) {
+        return std::string_view(gtk_widget_get_css_name(widget)) == "sheet";
+    });
+    return sheets.empty() ? nullptr : sheets.front();
+#else
+    return gtk_window_get_child(GTK_WINDOW(question));
 #endif
 }
 

@@ -1,5 +1,6 @@
 // The question before closing a tab whose shells still run a program.
 #include "close_question.hpp"
+#include "pixels.hpp"
 #include "ui/adw_compat.hpp"
 #include "ui/tab_manager/close_confirmation.hpp"
 #include "window_fixture.hpp"
@@ -58,6 +59,55 @@ TEST_F(CloseQuestionTest, AsksWhenAnyPaneRunsAProgramAndCancelKeepsEverything) {
     second.reset();
     EXPECT_TRUE(pump_until([&] { return all_ended({shell}); }))
         << "the closed tab's shell has ended";
+}
+
+// The question wears the theme, and the window it asks about stays in sight behind it: only
+// dimmed where the question is drawn inside that window (newer libadwaita).
+TEST_F(CloseQuestionTest, TheQuestionWearsTheThemeAndTheWindowStaysInSight) {
+    open_window();
+    auto pane = focused();
+    // The whole terminal red (an erase takes the current background), then a program.
+    type(pane, "printf '\\033[48;2;255;0;0m\\033[2J'; sleep 100\n");
+    ASSERT_TRUE(wait_for_child_program(pane));
+    GtkWidget* terminal = GTK_WIDGET(pane->terminal());
+    GtkWidget* win = GTK_WIDGET(window());
+    // Halfway down the terminal's left edge, away from where a question is put.
+    auto left_edge = [&] {
+        const int height = gtk_widget_get_height(terminal);
+        const graphene_point_t point{10.f, static_cast<float>(height) / 2.f};
+        graphene_point_t at{};
+        return height > 0 && gtk_widget_compute_point(terminal, win, &point, &at)
+                   ? pixel_of(win, static_cast<int>(at.x), static_cast<int>(at.y))
+                   : Pixel{-1, -1, -1};
+    };
+    auto reddish = [](Pixel p) {
+        return p.red > 2 * p.green && p.red > 2 * p.blue;
+    };
+    ASSERT_TRUE(pump_until([&] { return reddish(left_edge()); }));
+    const Pixel theme = pixel_of(window_.header_bar.get(), 3, 3);
+
+    tabs().close_tab();
+    GtkWidget* question = wait_for_question();
+    ASSERT_NE(question, nullptr);
+    GtkWidget* box = question_box(question);
+    ASSERT_NE(box, nullptr);
+    GtkWidget* drawn = GTK_WIDGET(gtk_widget_get_root(box));
+    auto box_colour = [&] {
+        const graphene_point_t left{8.f, static_cast<float>(gtk_widget_get_height(box)) / 2.f};
+        graphene_point_t inside{};
+        return gtk_widget_get_height(box) > 0 &&
+                       gtk_widget_compute_point(box, drawn, &left, &inside)
+                   ? pixel_of(drawn, static_cast<int>(inside.x), static_cast<int>(inside.y))
+                   : Pixel{-1, -1, -1};
+    };
+    EXPECT_TRUE(pump_until([&] { return box_colour() == theme; }))
+        << "the question's background " << box_colour().red << "," << box_colour().green << ","
+        << box_colour().blue << " is not the theme's " << theme.red << "," << theme.green << ","
+        << theme.blue;
+    EXPECT_TRUE(pump_until([&] { return reddish(left_edge()); }))
+        << "the window behind the question shows " << left_edge().red << "," << left_edge().green
+        << "," << left_edge().blue;
+    dismiss_question(question);
 }
 
 TEST_F(CloseQuestionTest, ABusyPaneAsksLikeATabAndEscapeOrDismissalCancels) {

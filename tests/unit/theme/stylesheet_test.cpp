@@ -184,11 +184,13 @@ const std::vector<std::string> first_selectors = {
     "checkbutton check",
     "dialog",
     "window.maximized",
+    "dialog-host > dialog",
+    "dialog-host > dialog sheet",
 };
 
 TEST(Stylesheet, HasItsRulesInOrder) {
     auto rules = parse_rules(build_stylesheet(test_theme(true), ""));
-    ASSERT_EQ(rules.size(), 97u);
+    ASSERT_EQ(rules.size(), 99u);
     for (std::size_t i = 0; i < rules.size(); ++i) {
         ASSERT_FALSE(rules[i].selectors.empty());
         EXPECT_EQ(rules[i].selectors.front(), first_selectors[i]) << "rule " << i + 1;
@@ -200,7 +202,7 @@ TEST(Stylesheet, WindowsAgainstTheScreenEdgesAreNotRounded) {
     // The general window rule rounds; the later rule undoes it for every state in which an
     // edge lies against the screen or a neighbour, with at least the same specificity.
     auto rules = parse_rules(build_stylesheet(test_theme(true), ""));
-    ASSERT_EQ(rules.size(), 97u);
+    ASSERT_EQ(rules.size(), 99u);
     const Rule& rounded = rules[1];
     const Rule& square = rules[96];
     EXPECT_NE(
@@ -216,9 +218,36 @@ TEST(Stylesheet, WindowsAgainstTheScreenEdgesAreNotRounded) {
     }
 }
 
+TEST(Stylesheet, DialogsInsideAWindowPaintOnlyTheirSheet) {
+    // Inside a window a dialog's node spans the whole window. Every selector that paints a
+    // dialog like a window (rules 2 and 61) has a more specific counterpart inside the dialog
+    // host that takes the background away again; the sheet wears the theme instead.
+    auto rules = parse_rules(build_stylesheet(test_theme(true), ""));
+    ASSERT_EQ(rules.size(), 99u);
+    const Rule& cleared = rules[97];
+    const Rule& sheet = rules[98];
+    for (const Rule* painted : {&rules[1], &rules[60]}) {
+        ASSERT_TRUE(has(*painted, "background-color: #102030"));
+        for (const std::string& selector : painted->selectors) {
+            if (selector == "dialog" || selector.starts_with("dialog.") ||
+                selector.starts_with(".ombrix-preferences") || selector == "preferencesdialog") {
+                EXPECT_NE(std::find(cleared.selectors.begin(), cleared.selectors.end(),
+                                    "dialog-host > " + selector),
+                          cleared.selectors.end())
+                    << selector;
+            }
+        }
+    }
+    EXPECT_TRUE(has(cleared, "background-color: transparent"));
+    EXPECT_TRUE(has(cleared, "background-image: none"));
+    EXPECT_EQ(sheet.selectors, std::vector<std::string>{"dialog-host > dialog sheet"});
+    EXPECT_TRUE(has(sheet, "background-color: #102030"));
+    EXPECT_TRUE(has(sheet, "color: #e0d0c0"));
+}
+
 TEST(Stylesheet, ExpandsSelectorAndDeclarationShorthands) {
     auto rules = parse_rules(build_stylesheet(test_theme(true), "Fira Sans"));
-    ASSERT_EQ(rules.size(), 97u);
+    ASSERT_EQ(rules.size(), 99u);
 
     EXPECT_EQ(rules[0].selectors.size(), 25u);
     EXPECT_EQ(rules[0].selectors.back(), "preferencesdialog");
@@ -303,7 +332,7 @@ TEST(Stylesheet, FillsTheSlotsForDarkAndLightThemes) {
     for (const SlotCase& c : cases) {
         SCOPED_TRACE(c.dark ? "dark" : "light");
         auto rules = parse_rules(build_stylesheet(test_theme(c.dark), ""));
-        ASSERT_EQ(rules.size(), 97u);
+        ASSERT_EQ(rules.size(), 99u);
         EXPECT_TRUE(has(rules[1], "background-color: #102030"));
         EXPECT_TRUE(has(rules[1], "color: #e0d0c0"));
         EXPECT_TRUE(has(rules[2], "border-bottom: 1px solid " + c.line));
@@ -381,7 +410,7 @@ TEST(Stylesheet, EscapesTheFontFamilyAsACssString) {
     for (const auto& [family, escaped] : cases) {
         std::string css = build_stylesheet(test_theme(true), family);
         auto rules = parse_rules(css);
-        ASSERT_EQ(rules.size(), 97u) << family;
+        ASSERT_EQ(rules.size(), 99u) << family;
         EXPECT_EQ(rules[0].declarations, (std::vector<std::string>{"font-family: \"" + escaped +
                                                                    "\", \"Poppins\", sans-serif"}))
             << family;
@@ -412,7 +441,7 @@ TEST(Stylesheet, WritesValidThemeColoursInAFormCssReads) {
         theme.background = written;
         theme.foreground = written;
         auto rules = parse_rules(build_stylesheet(theme, ""));
-        ASSERT_EQ(rules.size(), 97u) << written;
+        ASSERT_EQ(rules.size(), 99u) << written;
         EXPECT_TRUE(has(rules[1], "background-color: " + css)) << written;
         EXPECT_TRUE(has(rules[1], "color: " + css)) << written;
     }
