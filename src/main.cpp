@@ -3,6 +3,7 @@
 #include "app/renderer_choice.hpp"
 
 #include <cstdio>
+#include <gtk/gtk.h>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     // Before anything reads the environment or starts a thread.
-    ombrix::app::choose_renderer();
+    ombrix::app::choose_renderer(
+        ombrix::app::gl_off_switch(gtk_get_major_version(), gtk_get_minor_version()));
     return ombrix::app::run(argc, argv);
 }

@@ -10,23 +10,23 @@
 namespace ombrix::app {
 namespace {
 
-constexpr std::string_view gl_disable = "gl-disable";
-
-// GDK_DEBUG with "gl-disable" added; GDK splits the value at ':', ';', ',', spaces and tabs.
-std::optional<std::string> with_gl_disabled(const std::optional<std::string>& gdk_debug) {
-    if (!gdk_debug || gdk_debug->empty()) {
-        return std::string(gl_disable);
+// The value with flag added, or nothing when it is already there; GDK splits these values at
+// ':', ';', ',', spaces and tabs.
+std::optional<std::string> with_flag(const std::optional<std::string>& value,
+                                     std::string_view flag) {
+    if (!value || value->empty()) {
+        return std::string(flag);
     }
-    std::string_view rest = *gdk_debug;
+    std::string_view rest = *value;
     constexpr std::string_view separators = ":;, \t";
     while (!rest.empty()) {
         std::size_t end = rest.find_first_of(separators);
-        if (rest.substr(0, end) == gl_disable) {
+        if (rest.substr(0, end) == flag) {
             return std::nullopt;
         }
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     }
-    return *gdk_debug + "," + std::string(gl_disable);
+    return *value + "," + std::string(flag);
 }
 
 std::optional<std::string> variable(const char* name) {
@@ -36,9 +36,16 @@ std::optional<std::string> variable(const char* name) {
 
 } // namespace
 
+GlOffSwitch gl_off_switch(unsigned gtk_major, unsigned gtk_minor) {
+    if (gtk_major > 4 || (gtk_major == 4 && gtk_minor >= 16)) {
+        return {"GDK_DISABLE", "gl"};
+    }
+    return {"GDK_DEBUG", "gl-disable"};
+}
+
 std::vector<VariableSetting> renderer_variables(const std::optional<std::string>& gsk_renderer,
-                                                const std::optional<std::string>& gdk_debug,
-                                                bool gpu_render_node) {
+                                                const std::optional<std::string>& gl_off_value,
+                                                bool gpu_render_node, const GlOffSwitch& gl_off) {
     std::vector<VariableSetting> settings;
     const bool user_choice = gsk_renderer && !gsk_renderer->empty();
     if (user_choice && *gsk_renderer != "cairo") {
@@ -50,8 +57,8 @@ std::vector<VariableSetting> renderer_variables(const std::optional<std::string>
         }
         settings.push_back({"GSK_RENDERER", "cairo"});
     }
-    if (auto debug = with_gl_disabled(gdk_debug)) {
-        settings.push_back({"GDK_DEBUG", *debug});
+    if (auto value = with_flag(gl_off_value, gl_off.flag)) {
+        settings.push_back({gl_off.variable, *value});
     }
     return settings;
 }
@@ -74,9 +81,10 @@ bool has_render_node(const std::string& dri_directory) {
     return found;
 }
 
-void choose_renderer() {
+void choose_renderer(const GlOffSwitch& gl_off) {
     for (const VariableSetting& setting :
-         renderer_variables(variable("GSK_RENDERER"), variable("GDK_DEBUG"), has_render_node())) {
+         renderer_variables(variable("GSK_RENDERER"), variable(gl_off.variable.c_str()),
+                            has_render_node(), gl_off)) {
         util::set_for_toolkit(setting.name, setting.value);
     }
 }
