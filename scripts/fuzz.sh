@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes the config and theme loaders with libFuzzer, each for the given number of minutes
 # (0: only build and replay the seed corpus). Needs clang 16 or newer: clang 14 cannot compile
-# std::expected against libstdc++ 12. Debian 12 has clang 16, Debian 13 clang 19. New findings
+# std::expected against libstdc++ 12. Debian 12 has clang 16, Debian 13 17 and later. New findings
 # land in build-fuzz/corpus-<target>.
 #   scripts/fuzz.sh <minutes>
 set -euo pipefail
