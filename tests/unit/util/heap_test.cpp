@@ -10,8 +10,8 @@
 namespace ombrix::util {
 namespace {
 
-// Resident pages of this process, in KiB.
-long resident_kib() {
+// Resident pages of this process, in KiB (unused where the test below is skipped).
+[[maybe_unused]] long resident_kib() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
