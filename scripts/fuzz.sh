@@ -37,7 +37,7 @@ out=build-fuzz
 mkdir -p "$out"
 # libstdc++ 12 offers std::expected only above this concepts level, which clang 16 supports
 # but does not announce (newer ones announce it themselves).
-flags=(-std=c++2b -D__cpp_concepts=202002L -Wno-builtin-macro-redefined -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+flags=(-std=c++2b -D__cpp_concepts=202002L -Wno-builtin-macro-redefined -Wno-macro-redefined -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -Isrc $(pkg-config --cflags glib-2.0 tomlplusplus))
 libs=($(pkg-config --libs glib-2.0 tomlplusplus))
 common=(src/util/unicode.cpp src/util/toml_prescan.cpp)
