@@ -13,12 +13,6 @@ scripts/build.sh build-sanitize -Dstrict_api=true -Db_sanitize=address,undefined
 # The loaders' libFuzzer targets must keep building; this replays their seed corpus once.
 scripts/fuzz.sh 0
 
-# A free display number for our own Xvfb.
-display=90
-while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do
-  display=$((display + 1))
-done
-
 work=$(mktemp -d /tmp/ombrix-test.XXXXXX)
 xvfb_pid=
 cleanup() {
@@ -30,12 +24,24 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and writes its number: a display may be taken by a server
+# whose socket this file system cannot see (one in a chroot, say).
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
+display=
 for _ in $(seq 1 100); do
-  [ -e "/tmp/.X11-unix/X${display}" ] && break
+  display=$(cat "$work/display" 2>/dev/null)
+  [ -n "$display" ] && break
+  if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    break
+  fi
   sleep 0.1
 done
+if [ -z "$display" ]; then
+  echo "Xvfb did not start:" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
+fi
 
 # Nothing may touch the real home or start desktop services that outlive the run.
 mkdir -p "$work/home"
