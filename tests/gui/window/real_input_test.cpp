@@ -6,6 +6,7 @@
 #include "x11_window.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -88,33 +89,63 @@ protected:
     }
 
     // A real drag with the primary button along one row of the terminal's screen, from its
-    // left edge to the given column, in small pointer steps as a hand makes them.
-    void drag_along_row(const terminal::PaneRef& pane, int row, int to_column) {
+    // left edge to the given column, in small pointer steps as a hand makes them. Returns
+    // whether the terminal then holds a selection.
+    bool drag_along_row(const terminal::PaneRef& pane, int row, int to_column) {
         VteTerminal* terminal = pane->terminal();
         const auto cell_width = static_cast<float>(vte_terminal_get_char_width(terminal));
         const auto cell_height = static_cast<float>(vte_terminal_get_char_height(terminal));
-        // Pointer positions are in the surface's coordinates, which include the frame's shadow.
-        double surface_x = 0, surface_y = 0;
-        gtk_native_get_surface_transform(GTK_NATIVE(window()), &surface_x, &surface_y);
+        const float row_y = cell_height * (static_cast<float>(row) + 0.5f);
         auto at_column = [&](float x) {
-            graphene_point_t local{x, cell_height * (static_cast<float>(row) + 0.5f)}, at{};
+            // Pointer positions are in the surface's coordinates, which include the frame's
+            // shadow; the shadow changes size when the window gains focus.
+            double surface_x = 0, surface_y = 0;
+            gtk_native_get_surface_transform(GTK_NATIVE(window()), &surface_x, &surface_y);
+            graphene_point_t local{x, row_y}, at{};
             EXPECT_TRUE(
                 gtk_widget_compute_point(GTK_WIDGET(terminal), GTK_WIDGET(window()), &local, &at));
             return std::to_string(static_cast<int>(at.x + surface_x)) + " " +
                    std::to_string(static_cast<int>(at.y + surface_y));
         };
         auto pointer = [&](const std::string& arguments) {
-            ASSERT_EQ(
+            EXPECT_EQ(
                 std::system(("xdotool mousemove --window " + xid() + " " + arguments).c_str()), 0);
             pump_for(60);
         };
-        pointer(at_column(1) + " mousedown 1");
+
+        // The press must land where the toolkit thinks it does: the pointer is moved to the
+        // start until the terminal itself reports it there, so a frame still settling after
+        // the focus change cannot shift the drag onto another row.
+        struct Seen {
+            double x = -1, y = -1;
+        } seen;
+        GtkEventController* motion = gtk_event_controller_motion_new();
+        auto record = +[](GtkEventControllerMotion*, double x, double y, gpointer data) {
+            auto* where = static_cast<Seen*>(data);
+            where->x = x;
+            where->y = y;
+        };
+        g_signal_connect(motion, "motion", G_CALLBACK(record), &seen);
+        gtk_widget_add_controller(GTK_WIDGET(terminal), motion);
+        const float start_x = cell_width / 2;
+        bool placed = false;
+        for (int attempt = 0; attempt < 20 && !placed; ++attempt) {
+            pointer(at_column(start_x));
+            placed = pump_until(
+                [&] { return std::abs(seen.x - start_x) < 2 && std::abs(seen.y - row_y) < 2; },
+                150);
+        }
+        gtk_widget_remove_controller(GTK_WIDGET(terminal), motion);
+        EXPECT_TRUE(placed) << "pointer seen at " << seen.x << "," << seen.y << ", wanted "
+                            << start_x << "," << row_y;
+
+        pointer(at_column(start_x) + " mousedown 1");
         const int steps = 6;
         for (int step = 1; step <= steps; ++step) {
             pointer(at_column(cell_width * static_cast<float>(to_column) * step / steps));
         }
-        ASSERT_EQ(std::system("xdotool mouseup 1"), 0);
-        pump_for(300);
+        EXPECT_EQ(std::system("xdotool mouseup 1"), 0);
+        return pump_until([&] { return vte_terminal_get_has_selection(terminal); }, 3000);
     }
 
     bool shows(const terminal::PaneRef& pane, const std::string& text) {
@@ -244,7 +275,8 @@ TEST_F(RealInputTest, DraggedSelectionIsCopiedOnlyWithCopyOnSelect) {
             row = screen_row_starting_with(pane->terminal(), word);
             return row.has_value();
         }));
-        drag_along_row(pane, *row, static_cast<int>(word.size()) + 4);
+        ASSERT_TRUE(drag_along_row(pane, *row, static_cast<int>(word.size()) + 4));
+        pump_for(200);
     };
     auto strip = [](std::string text) {
         while (!text.empty() && g_ascii_isspace(text.back())) {
@@ -256,7 +288,6 @@ TEST_F(RealInputTest, DraggedSelectionIsCopiedOnlyWithCopyOnSelect) {
 
     // Off (the default): the drag selects, the clipboard keeps what it had.
     print_and_drag_across("UNCOPIED");
-    ASSERT_TRUE(vte_terminal_get_has_selection(pane->terminal()));
     EXPECT_EQ(clipboard_text(widget), "before");
 
     // On, as the preferences switch sets it: the finished selection is the clipboard's text.
