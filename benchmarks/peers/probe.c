@@ -1,6 +1,6 @@
 // The command both terminals run. It appends "<event> <pid> <realtime-ns>" lines to the log
 // file named at compile time (PROBE_LOG):
-//   start    when it starts
+//   start    when it starts (then it prints a prompt)
 //   winch    on every SIGWINCH
 //   catgo    on SIGUSR1, before writing CAT_FILE to the terminal
 //   catdone  once the terminal has answered a cursor-position query sent after the file,
@@ -73,6 +73,9 @@ static void cat_file(void) {
 
 int main(void) {
     stamp("start");
+    // A prompt, as a shell prints one: a terminal that has received nothing yet may show no
+    // cursor at all, which would make the idle figures compare a blinking cursor with none.
+    write_all(1, "probe$ ", 7);
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGWINCH);
