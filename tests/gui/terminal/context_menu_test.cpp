@@ -167,13 +167,11 @@ class ContextMenuClickTest : public ContextMenuTest {
 protected:
     std::string xid() { return x11_id(GTK_WINDOW(window_->get())); }
     void click(int button, double x, double y) {
-        graphene_point_t in_terminal{static_cast<float>(x), static_cast<float>(y)};
-        graphene_point_t at{};
-        ASSERT_TRUE(
-            gtk_widget_compute_point(pane_->backend().widget(), window_->get(), &in_terminal, &at));
+        const auto at = pointer_position(pane_->backend().widget(),
+                                         {static_cast<float>(x), static_cast<float>(y)});
+        ASSERT_TRUE(at.has_value());
         const std::string command =
-            "xdotool mousemove --window " + xid() + " " + std::to_string(static_cast<int>(at.x)) +
-            " " + std::to_string(static_cast<int>(at.y)) + " click " + std::to_string(button);
+            "xdotool mousemove --window " + xid() + " " + *at + " click " + std::to_string(button);
         ASSERT_EQ(std::system(command.c_str()), 0);
         pump_for(300);
     }

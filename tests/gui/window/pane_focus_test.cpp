@@ -2,6 +2,7 @@
 // tab that is not shown.
 #include "window_fixture.hpp"
 #include "window_manager.hpp"
+#include "x11_window.hpp"
 
 #include <cstdlib>
 #include <string>
@@ -24,13 +25,12 @@ protected:
     // A real pointer click in the middle of the pane's terminal.
     void click(const terminal::PaneRef& pane) {
         GtkWidget* widget = pane->backend().widget();
-        graphene_point_t centre{static_cast<float>(gtk_widget_get_width(widget)) / 2,
-                                static_cast<float>(gtk_widget_get_height(widget)) / 2};
-        graphene_point_t at{};
-        ASSERT_TRUE(gtk_widget_compute_point(widget, GTK_WIDGET(window()), &centre, &at));
-        std::string command = "xdotool mousemove --window " + x11_id(window()) + " " +
-                              std::to_string(static_cast<int>(at.x)) + " " +
-                              std::to_string(static_cast<int>(at.y)) + " click 1";
+        const auto at =
+            pointer_position(widget, {static_cast<float>(gtk_widget_get_width(widget)) / 2,
+                                      static_cast<float>(gtk_widget_get_height(widget)) / 2});
+        ASSERT_TRUE(at.has_value());
+        const std::string command =
+            "xdotool mousemove --window " + x11_id(window()) + " " + *at + " click 1";
         ASSERT_EQ(std::system(command.c_str()), 0);
         pump_for(300);
     }

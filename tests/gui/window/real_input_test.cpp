@@ -57,13 +57,12 @@ protected:
 
     // A real pointer click in the middle of a widget.
     void click(GtkWidget* widget, int button = 1) {
-        graphene_point_t centre{static_cast<float>(gtk_widget_get_width(widget)) / 2,
-                                static_cast<float>(gtk_widget_get_height(widget)) / 2};
-        graphene_point_t at{};
-        ASSERT_TRUE(gtk_widget_compute_point(widget, GTK_WIDGET(window()), &centre, &at));
-        std::string command =
-            "xdotool mousemove --window " + xid() + " " + std::to_string(static_cast<int>(at.x)) +
-            " " + std::to_string(static_cast<int>(at.y)) + " click " + std::to_string(button);
+        const graphene_point_t centre{static_cast<float>(gtk_widget_get_width(widget)) / 2,
+                                      static_cast<float>(gtk_widget_get_height(widget)) / 2};
+        const auto at = pointer_position(widget, centre);
+        ASSERT_TRUE(at.has_value());
+        const std::string command =
+            "xdotool mousemove --window " + xid() + " " + *at + " click " + std::to_string(button);
         ASSERT_EQ(std::system(command.c_str()), 0);
         pump_for(200);
     }
@@ -97,15 +96,9 @@ protected:
         const auto cell_height = static_cast<float>(vte_terminal_get_char_height(terminal));
         const float row_y = cell_height * (static_cast<float>(row) + 0.5f);
         auto at_column = [&](float x) {
-            // Pointer positions are in the surface's coordinates, which include the frame's
-            // shadow; the shadow changes size when the window gains focus.
-            double surface_x = 0, surface_y = 0;
-            gtk_native_get_surface_transform(GTK_NATIVE(window()), &surface_x, &surface_y);
-            graphene_point_t local{x, row_y}, at{};
-            EXPECT_TRUE(
-                gtk_widget_compute_point(GTK_WIDGET(terminal), GTK_WIDGET(window()), &local, &at));
-            return std::to_string(static_cast<int>(at.x + surface_x)) + " " +
-                   std::to_string(static_cast<int>(at.y + surface_y));
+            const auto at = pointer_position(GTK_WIDGET(terminal), graphene_point_t{x, row_y});
+            EXPECT_TRUE(at.has_value());
+            return at.value_or("0 0");
         };
         auto pointer = [&](const std::string& arguments) {
             EXPECT_EQ(
