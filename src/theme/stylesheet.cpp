@@ -313,12 +313,10 @@ constexpr RuleSource rule_sources[] = {
     // 96
     {"dialog, dialog > contents",
      "border-radius: 4px"},
-    // 97: no rounded corners where they cannot be seen: where the window's edges meet the
-    // screen's or another window's, and where no compositor blends the window with what lies
-    // behind it (solid-csd), so the cut corners would show black. Rounding makes the GL
-    // renderer draw the whole window's frame and background with rounded-rectangle shaders on
-    // every frame, which on software GL is a third of a blinking cursor's cost.
-    {"window.maximized, window.fullscreen, window.tiled, window.tiled-top, window.tiled-bottom, window.tiled-left, window.tiled-right, window.solid-csd, window.maximized > contents, window.fullscreen > contents, window.tiled > contents, window.solid-csd > contents",
+    // 97: no rounded corners where the window's edges meet the screen's or another window's.
+    // There they cannot be seen, and rounding clips the whole window, which the GL renderer
+    // then draws through an extra offscreen pass on every frame.
+    {"window.maximized, window.fullscreen, window.tiled, window.tiled-top, window.tiled-bottom, window.tiled-left, window.tiled-right, window.maximized > contents, window.fullscreen > contents, window.tiled > contents",
      "border-radius: 0"},
     // 98: inside a window (libadwaita 1.5 and later) a dialog spans the whole window and dims
     // it; only its sheet is the box the user reads. Painted like a window (rules 2 and 61) it

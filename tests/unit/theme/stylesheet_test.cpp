@@ -200,8 +200,7 @@ TEST(Stylesheet, HasItsRulesInOrder) {
 
 TEST(Stylesheet, WindowsAgainstTheScreenEdgesAreNotRounded) {
     // The general window rule rounds; the later rule undoes it for every state in which an
-    // edge lies against the screen or a neighbour, or no compositor draws the corners, with at
-    // least the same specificity.
+    // edge lies against the screen or a neighbour, with at least the same specificity.
     auto rules = parse_rules(build_stylesheet(test_theme(true), ""));
     ASSERT_EQ(rules.size(), 99u);
     const Rule& rounded = rules[1];
@@ -211,7 +210,7 @@ TEST(Stylesheet, WindowsAgainstTheScreenEdgesAreNotRounded) {
         rounded.declarations.end());
     EXPECT_EQ(square.declarations, std::vector<std::string>{"border-radius: 0"});
     for (const char* state : {"maximized", "fullscreen", "tiled", "tiled-top", "tiled-bottom",
-                              "tiled-left", "tiled-right", "solid-csd"}) {
+                              "tiled-left", "tiled-right"}) {
         EXPECT_NE(std::find(square.selectors.begin(), square.selectors.end(),
                             std::string("window.") + state),
                   square.selectors.end())
