@@ -216,6 +216,13 @@ TEST(Stylesheet, WindowsAgainstTheScreenEdgesAreNotRounded) {
                   square.selectors.end())
             << state;
     }
+    // Without a compositor only the contents lose their clip; the frame keeps its radius.
+    const auto has_selector = [&](const std::string& selector) {
+        return std::find(square.selectors.begin(), square.selectors.end(), selector) !=
+               square.selectors.end();
+    };
+    EXPECT_TRUE(has_selector("window.solid-csd > contents"));
+    EXPECT_FALSE(has_selector("window.solid-csd"));
 }
 
 TEST(Stylesheet, DialogsInsideAWindowPaintOnlyTheirSheet) {
