@@ -16,11 +16,19 @@ protected:
     static void SetUpTestSuite() { TestWindowManager::start(); }
     static void TearDownTestSuite() { TestWindowManager::stop(); }
 
-    // Alt+F4 to the window manager, as the user presses it.
+    // Alt+F4 to the window manager, as the user presses it, until the window answers it with
+    // a question or by closing. Under a parallel test run the close request once in a while
+    // never reached the window (no question after 10 s); a repeated request is harmless, since
+    // a window that asks asks only once.
     void press_close_key() {
         const std::string id = x11_id(window());
-        ASSERT_EQ(std::system(("xdotool windowactivate --sync " + id + " key alt+F4").c_str()), 0);
-        pump_for(300);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            ASSERT_EQ(std::system(("xdotool windowactivate --sync " + id + " key alt+F4").c_str()),
+                      0);
+            if (pump_until([&] { return open_question() != nullptr || closed(); }, 3000)) {
+                return;
+            }
+        }
     }
 
     // The window has been closed: no longer one of the process's windows. The test then
