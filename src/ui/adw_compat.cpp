@@ -171,6 +171,16 @@ GtkWidget* present_alert(GtkWindow* parent, const AlertDetails& details,
     return GTK_WIDGET(dialog);
 }
 
+bool has_open_alert(GtkWindow* window) {
+    AdwDialog* visible = nullptr;
+    if (ADW_IS_APPLICATION_WINDOW(window)) {
+        visible = adw_application_window_get_visible_dialog(ADW_APPLICATION_WINDOW(window));
+    } else if (ADW_IS_WINDOW(window)) {
+        visible = adw_window_get_visible_dialog(ADW_WINDOW(window));
+    }
+    return visible != nullptr && ADW_IS_ALERT_DIALOG(visible);
+}
+
 namespace {
 const char* response_label(GtkWidget* alert, const std::string& response) {
     auto* dialog = ADW_ALERT_DIALOG(alert);
@@ -208,6 +218,19 @@ GtkWidget* present_alert(GtkWindow* parent, const AlertDetails& details,
             AdwMessageDialog*, const char* id) { callback->answer(id ? id : ""); });
     gtk_window_present(GTK_WINDOW(dialog));
     return dialog;
+}
+
+bool has_open_alert(GtkWindow* window) {
+    GListModel* toplevels = gtk_window_get_toplevels();
+    for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+        GObjectPtr<GObject> item = adopt(G_OBJECT(g_list_model_get_item(toplevels, i)));
+        auto* toplevel = GTK_WINDOW(item.get());
+        if (ADW_IS_MESSAGE_DIALOG(toplevel) && gtk_widget_get_visible(GTK_WIDGET(toplevel)) &&
+            gtk_window_get_transient_for(toplevel) == window) {
+            return true;
+        }
+    }
+    return false;
 }
 
 namespace {

@@ -47,6 +47,9 @@ struct AlertDetails {
 GtkWidget* present_alert(GtkWindow* parent, const AlertDetails& details,
                          std::function<void(const std::string& response)> on_response);
 
+// Whether an alert presented by present_alert over window is still open.
+bool has_open_alert(GtkWindow* window);
+
 // Clicks the button of response (one of the alert's responses) in an alert presented by
 // present_alert, so it answers and closes as it does for the user.
 void respond_to_alert(GtkWidget* alert, const std::string& response);

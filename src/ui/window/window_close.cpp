@@ -1,5 +1,6 @@
 #include "ui/window/window_close.hpp"
 
+#include "ui/adw_compat.hpp"
 #include "ui/tab_manager/close_confirmation.hpp"
 #include "util/gobject_ptr.hpp"
 #include "util/signal.hpp"
@@ -49,7 +50,9 @@ void ask_before_window_closes(GtkWindow* window, const std::shared_ptr<TabManage
             if (state->confirmed || !config->general.confirm_on_close) {
                 return FALSE;
             }
-            if (state->asking) {
+            // A question already open over the window (this one's, or a tab's) is answered
+            // first; a second one would stack on it.
+            if (state->asking || compat::has_open_alert(closing)) {
                 return TRUE;
             }
             auto manager = weak_tabs.lock();

@@ -41,6 +41,26 @@ inline GtkWidget* open_question() {
     return nullptr;
 }
 
+// How many close questions are shown at once: a window of its own each on older libadwaita;
+// inside the window on newer ones, where a further dialog would be the visible one and the
+// count is what open_question() finds.
+inline int open_question_count() {
+#if ADW_CHECK_VERSION(1, 5, 0)
+    return open_question() != nullptr ? 1 : 0;
+#else
+    int count = 0;
+    GListModel* toplevels = gtk_window_get_toplevels();
+    for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+        auto* window = static_cast<GtkWidget*>(g_list_model_get_item(toplevels, i));
+        g_object_unref(window);
+        if (ADW_IS_MESSAGE_DIALOG(window) && gtk_widget_get_visible(window)) {
+            ++count;
+        }
+    }
+    return count;
+#endif
+}
+
 // The window the question belongs to.
 inline GtkWindow* question_parent(GtkWidget* question) {
 #if ADW_CHECK_VERSION(1, 5, 0)

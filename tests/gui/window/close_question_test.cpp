@@ -187,6 +187,40 @@ TEST_F(CloseQuestionTest, SwitchedOffTheQuestionIsNeverAsked) {
     EXPECT_EQ(open_question(), nullptr);
 }
 
+// Asked to close while a tab's question is open, the window stays and asks nothing more: the
+// open question is answered first.
+TEST_F(CloseQuestionTest, AWindowCloseRequestWaitsForAnOpenTabQuestion) {
+    open_window();
+    auto pane = focused();
+    type(pane, "sleep 100\n");
+    ASSERT_TRUE(wait_for_child_program(pane));
+
+    tabs().close_tab();
+    GtkWidget* question = wait_for_question();
+    ASSERT_NE(question, nullptr);
+    gtk_window_close(window());
+    pump_for(300);
+    EXPECT_EQ(open_question(), question);
+    EXPECT_EQ(open_question_count(), 1);
+    EXPECT_STREQ(QUESTION(get_body, question),
+                 "A process is still running. Closing this tab will terminate it.");
+
+    ui::compat::respond_to_alert(question, "cancel");
+    ASSERT_TRUE(pump_until([] { return open_question() == nullptr; }));
+    pump_for(100);
+    EXPECT_EQ(page_count(), 1);
+    EXPECT_TRUE(terminal::has_child_processes(pane->child_pid())) << "the program still runs";
+
+    // With the tab's question answered, the window asks its own.
+    gtk_window_close(window());
+    question = wait_for_question();
+    ASSERT_NE(question, nullptr);
+    EXPECT_STREQ(QUESTION(get_body, question),
+                 "A process is still running in 1 tab. Closing this window will terminate it.");
+    ui::compat::respond_to_alert(question, "cancel");
+    EXPECT_TRUE(pump_until([] { return open_question() == nullptr; }));
+}
+
 // A shell that ends while its tab's question is open cannot close the tab then; once the
 // question is answered the dead tab must not stay behind.
 TEST_F(CloseQuestionTest, AShellEndingWhileTheQuestionIsOpenClosesItsTabAfterTheAnswer) {
