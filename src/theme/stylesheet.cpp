@@ -330,6 +330,14 @@ constexpr RuleSource rule_sources[] = {
     // 99: the sheet wears the theme, as the dialog's own window does on older libadwaita.
     {"dialog-host > dialog sheet",
      "background-color: [1]; color: [2]"},
+    // 100: where no compositor draws the window, the toolkit frames it with three inset
+    // shadows in its own grey. A line of the theme's colours (opaque: the GL renderer leaves the
+    // background out from under a window's border) around the window's own background takes
+    // the same five pixels and wears the theme; and each inset shadow spans
+    // the whole window, which the GL renderer shades pixel by pixel on every frame (half of
+    // a cursor blink's cost in software GL).
+    {"window.solid-csd",
+     "box-shadow: none; border: 1px solid mix([1], [2], 0.1); padding: 4px"},
 };
 // clang-format on
 

@@ -50,6 +50,24 @@ TEST_F(WindowThemeTest, ApplyingAnotherThemeRecoloursEveryTerminalAndTheChrome) 
     EXPECT_EQ(header.blue, 0x36);
 }
 
+// No compositor draws the test display's windows: the frame's band is the theme's background,
+// not the toolkit's own grey, and its edge an opaque line mixed from the theme's colours.
+TEST_F(WindowThemeTest, AFrameWithoutACompositorWearsTheTheme) {
+    open_window();
+    pump_for(300);
+    GtkWidget* window_widget = GTK_WIDGET(window());
+    ASSERT_TRUE(gtk_widget_has_css_class(window_widget, "solid-csd"));
+    const int middle = gtk_widget_get_height(window_widget) / 2;
+    for (int x : {1, 2, 4}) {
+        EXPECT_EQ(pixel_of(window_widget, x, middle), (Pixel{0x18, 0x18, 0x25})) << x;
+    }
+    // A tenth of the way from the background (#181825) to the foreground (#cdd6f4).
+    const Pixel edge = pixel_of(window_widget, 0, middle);
+    EXPECT_NEAR(edge.red, 0x2a, 1);
+    EXPECT_NEAR(edge.green, 0x2b, 1);
+    EXPECT_NEAR(edge.blue, 0x3a, 1);
+}
+
 TEST_F(WindowThemeTest, ConfigChangesReachEveryTerminalAndKeepTheZoom) {
     open_window();
     tabs().split_horizontal();

@@ -186,11 +186,12 @@ const std::vector<std::string> first_selectors = {
     "window.maximized",
     "dialog-host > dialog",
     "dialog-host > dialog sheet",
+    "window.solid-csd",
 };
 
 TEST(Stylesheet, HasItsRulesInOrder) {
     auto rules = parse_rules(build_stylesheet(test_theme(true), ""));
-    ASSERT_EQ(rules.size(), 99u);
+    ASSERT_EQ(rules.size(), 100u);
     for (std::size_t i = 0; i < rules.size(); ++i) {
         ASSERT_FALSE(rules[i].selectors.empty());
         EXPECT_EQ(rules[i].selectors.front(), first_selectors[i]) << "rule " << i + 1;
@@ -202,7 +203,7 @@ TEST(Stylesheet, WindowsAgainstTheScreenEdgesAreNotRounded) {
     // The general window rule rounds; the later rule undoes it for every state in which an
     // edge lies against the screen or a neighbour, with at least the same specificity.
     auto rules = parse_rules(build_stylesheet(test_theme(true), ""));
-    ASSERT_EQ(rules.size(), 99u);
+    ASSERT_EQ(rules.size(), 100u);
     const Rule& rounded = rules[1];
     const Rule& square = rules[96];
     EXPECT_NE(
@@ -230,7 +231,7 @@ TEST(Stylesheet, DialogsInsideAWindowPaintOnlyTheirSheet) {
     // dialog like a window (rules 2 and 61) has a more specific counterpart inside the dialog
     // host that takes the background away again; the sheet wears the theme instead.
     auto rules = parse_rules(build_stylesheet(test_theme(true), ""));
-    ASSERT_EQ(rules.size(), 99u);
+    ASSERT_EQ(rules.size(), 100u);
     const Rule& cleared = rules[97];
     const Rule& sheet = rules[98];
     for (const Rule* painted : {&rules[1], &rules[60]}) {
@@ -254,7 +255,7 @@ TEST(Stylesheet, DialogsInsideAWindowPaintOnlyTheirSheet) {
 
 TEST(Stylesheet, ExpandsSelectorAndDeclarationShorthands) {
     auto rules = parse_rules(build_stylesheet(test_theme(true), "Fira Sans"));
-    ASSERT_EQ(rules.size(), 99u);
+    ASSERT_EQ(rules.size(), 100u);
 
     EXPECT_EQ(rules[0].selectors.size(), 25u);
     EXPECT_EQ(rules[0].selectors.back(), "preferencesdialog");
@@ -339,7 +340,7 @@ TEST(Stylesheet, FillsTheSlotsForDarkAndLightThemes) {
     for (const SlotCase& c : cases) {
         SCOPED_TRACE(c.dark ? "dark" : "light");
         auto rules = parse_rules(build_stylesheet(test_theme(c.dark), ""));
-        ASSERT_EQ(rules.size(), 99u);
+        ASSERT_EQ(rules.size(), 100u);
         EXPECT_TRUE(has(rules[1], "background-color: #102030"));
         EXPECT_TRUE(has(rules[1], "color: #e0d0c0"));
         EXPECT_TRUE(has(rules[2], "border-bottom: 1px solid " + c.line));
@@ -417,7 +418,7 @@ TEST(Stylesheet, EscapesTheFontFamilyAsACssString) {
     for (const auto& [family, escaped] : cases) {
         std::string css = build_stylesheet(test_theme(true), family);
         auto rules = parse_rules(css);
-        ASSERT_EQ(rules.size(), 99u) << family;
+        ASSERT_EQ(rules.size(), 100u) << family;
         EXPECT_EQ(rules[0].declarations, (std::vector<std::string>{"font-family: \"" + escaped +
                                                                    "\", \"Poppins\", sans-serif"}))
             << family;
@@ -448,7 +449,7 @@ TEST(Stylesheet, WritesValidThemeColoursInAFormCssReads) {
         theme.background = written;
         theme.foreground = written;
         auto rules = parse_rules(build_stylesheet(theme, ""));
-        ASSERT_EQ(rules.size(), 99u) << written;
+        ASSERT_EQ(rules.size(), 100u) << written;
         EXPECT_TRUE(has(rules[1], "background-color: " + css)) << written;
         EXPECT_TRUE(has(rules[1], "color: " + css)) << written;
     }
