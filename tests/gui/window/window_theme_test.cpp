@@ -58,14 +58,18 @@ TEST_F(WindowThemeTest, AFrameWithoutACompositorWearsTheTheme) {
     GtkWidget* window_widget = GTK_WIDGET(window());
     ASSERT_TRUE(gtk_widget_has_css_class(window_widget, "solid-csd"));
     const int middle = gtk_widget_get_height(window_widget) / 2;
+    // Newer renderers blend the band's inner edge by a step; the toolkit's grey is far off.
+    const auto expect_near = [&](int x, Pixel expected) {
+        const Pixel drawn = pixel_of(window_widget, x, middle);
+        EXPECT_NEAR(drawn.red, expected.red, 2) << x;
+        EXPECT_NEAR(drawn.green, expected.green, 2) << x;
+        EXPECT_NEAR(drawn.blue, expected.blue, 2) << x;
+    };
     for (int x : {1, 2, 4}) {
-        EXPECT_EQ(pixel_of(window_widget, x, middle), (Pixel{0x18, 0x18, 0x25})) << x;
+        expect_near(x, Pixel{0x18, 0x18, 0x25});
     }
     // A tenth of the way from the background (#181825) to the foreground (#cdd6f4).
-    const Pixel edge = pixel_of(window_widget, 0, middle);
-    EXPECT_NEAR(edge.red, 0x2a, 1);
-    EXPECT_NEAR(edge.green, 0x2b, 1);
-    EXPECT_NEAR(edge.blue, 0x3a, 1);
+    expect_near(0, Pixel{0x2a, 0x2b, 0x3a});
 }
 
 TEST_F(WindowThemeTest, ConfigChangesReachEveryTerminalAndKeepTheZoom) {
