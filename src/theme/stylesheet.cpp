@@ -331,11 +331,11 @@ constexpr RuleSource rule_sources[] = {
     {"dialog-host > dialog sheet",
      "background-color: [1]; color: [2]"},
     // 100: where no compositor draws the window, the toolkit frames it with three inset
-    // shadows in its own grey. A line of the theme's colours (opaque: the GL renderer leaves the
-    // background out from under a window's border) around the window's own background takes
-    // the same five pixels and wears the theme; and each inset shadow spans
-    // the whole window, which the GL renderer shades pixel by pixel on every frame (half of
-    // a cursor blink's cost in software GL).
+    // shadows in its own grey, each spanning the whole window, which the GL renderer shades
+    // pixel by pixel on every frame (half of a cursor blink's cost in software GL). A line of
+    // the theme's colours around the window's own background takes the same five pixels and
+    // wears the theme; it is opaque because the GL renderer leaves the background out from
+    // under a window's border.
     {"window.solid-csd",
      "box-shadow: none; border: 1px solid mix([1], [2], 0.1); padding: 4px"},
 };

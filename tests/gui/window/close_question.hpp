@@ -5,6 +5,7 @@
 
 #include <adwaita.h>
 #include <string_view>
+#include <vector>
 
 namespace ombrix::test {
 
@@ -18,8 +19,10 @@ namespace ombrix::test {
     adw_message_dialog_##getter(ADW_MESSAGE_DIALOG(widget) __VA_OPT__(, ) __VA_ARGS__)
 #endif
 
-// The close question currently shown, if any.
-inline GtkWidget* open_question() {
+// The close questions currently shown: windows of their own on older libadwaita; inside a
+// window on newer ones, where only the topmost dialog is visible, so at most one per window.
+inline std::vector<GtkWidget*> shown_questions() {
+    std::vector<GtkWidget*> questions;
     GListModel* toplevels = gtk_window_get_toplevels();
     for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
         auto* window = static_cast<GtkWidget*>(g_list_model_get_item(toplevels, i));
@@ -29,36 +32,22 @@ inline GtkWidget* open_question() {
             AdwDialog* dialog =
                 adw_application_window_get_visible_dialog(ADW_APPLICATION_WINDOW(window));
             if (dialog != nullptr && ADW_IS_ALERT_DIALOG(dialog)) {
-                return GTK_WIDGET(dialog);
+                questions.push_back(GTK_WIDGET(dialog));
             }
         }
 #else
         if (ADW_IS_MESSAGE_DIALOG(window) && gtk_widget_get_visible(window)) {
-            return window;
+            questions.push_back(window);
         }
 #endif
     }
-    return nullptr;
+    return questions;
 }
 
-// How many close questions are shown at once: a window of its own each on older libadwaita;
-// inside the window on newer ones, where a further dialog would be the visible one and the
-// count is what open_question() finds.
-inline int open_question_count() {
-#if ADW_CHECK_VERSION(1, 5, 0)
-    return open_question() != nullptr ? 1 : 0;
-#else
-    int count = 0;
-    GListModel* toplevels = gtk_window_get_toplevels();
-    for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
-        auto* window = static_cast<GtkWidget*>(g_list_model_get_item(toplevels, i));
-        g_object_unref(window);
-        if (ADW_IS_MESSAGE_DIALOG(window) && gtk_widget_get_visible(window)) {
-            ++count;
-        }
-    }
-    return count;
-#endif
+// The close question currently shown, if any.
+inline GtkWidget* open_question() {
+    auto questions = shown_questions();
+    return questions.empty() ? nullptr : questions.front();
 }
 
 // The window the question belongs to.

@@ -201,7 +201,7 @@ TEST_F(CloseQuestionTest, AWindowCloseRequestWaitsForAnOpenTabQuestion) {
     gtk_window_close(window());
     pump_for(300);
     EXPECT_EQ(open_question(), question);
-    EXPECT_EQ(open_question_count(), 1);
+    EXPECT_EQ(shown_questions().size(), 1u);
     EXPECT_STREQ(QUESTION(get_body, question),
                  "A process is still running. Closing this tab will terminate it.");
 

@@ -210,18 +210,15 @@ TEST(Stylesheet, WindowsAgainstTheScreenEdgesAreNotRounded) {
         std::find(rounded.declarations.begin(), rounded.declarations.end(), "border-radius: 4px"),
         rounded.declarations.end());
     EXPECT_EQ(square.declarations, std::vector<std::string>{"border-radius: 0"});
-    for (const char* state : {"maximized", "fullscreen", "tiled", "tiled-top", "tiled-bottom",
-                              "tiled-left", "tiled-right"}) {
-        EXPECT_NE(std::find(square.selectors.begin(), square.selectors.end(),
-                            std::string("window.") + state),
-                  square.selectors.end())
-            << state;
-    }
-    // Without a compositor only the contents lose their clip; the frame keeps its radius.
     const auto has_selector = [&](const std::string& selector) {
         return std::find(square.selectors.begin(), square.selectors.end(), selector) !=
                square.selectors.end();
     };
+    for (const char* state : {"maximized", "fullscreen", "tiled", "tiled-top", "tiled-bottom",
+                              "tiled-left", "tiled-right"}) {
+        EXPECT_TRUE(has_selector(std::string("window.") + state)) << state;
+    }
+    // Without a compositor only the contents lose their clip; the frame keeps its radius.
     EXPECT_TRUE(has_selector("window.solid-csd > contents"));
     EXPECT_FALSE(has_selector("window.solid-csd"));
 }
