@@ -20,6 +20,23 @@ namespace {
 // notes.txt`) whenever no later argument starts with a dash, and the command would be lost.
 // Returning FALSE from local_command_line hands the untouched arguments to the primary
 // instance, registering first as usual.
+//
+// Its start-up also keeps GTK from parsing its own default theme: GTK loads the theme named by
+// its settings when they are first made, during the toolkit's start-up, and libadwaita replaces
+// it by its empty theme a moment later. Made while GTK_THEME names that empty theme, the
+// settings load it straight away, which saves parsing 140 KB of CSS on the way to the first
+// window. A GTK_THEME of the user's is left alone (libadwaita then keeps out of the way too),
+// and the variable is gone again before libadwaita or any shell reads the environment.
+void start_toolkit_with_empty_theme() {
+    if (g_getenv("GTK_THEME") != nullptr) {
+        return;
+    }
+    g_setenv("GTK_THEME", "Adwaita-empty", TRUE);
+    gtk_init();
+    gtk_settings_get_default();
+    g_unsetenv("GTK_THEME");
+}
+
 GType raw_command_line_application_type() {
     static const GType type = g_type_register_static_simple(
         ADW_TYPE_APPLICATION, "OmbrixApplication", sizeof(AdwApplicationClass),
@@ -27,6 +44,10 @@ GType raw_command_line_application_type() {
             G_APPLICATION_CLASS(klass)->local_command_line = [](GApplication*, gchar***,
                                                                 int*) -> gboolean {
                 return FALSE;
+            };
+            G_APPLICATION_CLASS(klass)->startup = [](GApplication* application) {
+                start_toolkit_with_empty_theme();
+                G_APPLICATION_CLASS(g_type_class_peek(ADW_TYPE_APPLICATION))->startup(application);
             };
         },
         sizeof(AdwApplication), nullptr, GTypeFlags{});

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -221,6 +222,28 @@ TEST_F(LaunchCommandTest, CommandAndDirectoryApplyToTheLaunchedWindowOnlyAndAreN
     EXPECT_EQ(saved.find("probe"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("work dir"), std::string::npos) << saved;
     EXPECT_NE(saved.find(configured_shell_), std::string::npos) << saved;
+}
+
+// The toolkit starts with GTK_THEME naming libadwaita's empty theme unless the user set one; the
+// shells see the user's value, or none, either way.
+TEST_F(LaunchCommandTest, ShellsSeeTheUsersToolkitThemeVariableOnly) {
+    const char* inherited = std::getenv("GTK_THEME");
+    const std::vector<std::optional<std::string>> users_values = {
+        inherited ? std::optional<std::string>(inherited) : std::nullopt, "Adwaita:dark"};
+    for (const std::optional<std::string>& users_value : users_values) {
+        SCOPED_TRACE(users_value.value_or("(none)"));
+        if (users_value) {
+            env_["GTK_THEME"] = *users_value;
+        }
+        start_instance();
+        ProbeRecord record = read_record(configured_record());
+        auto found = record.env.find("GTK_THEME");
+        EXPECT_EQ(found == record.env.end() ? std::nullopt : std::optional(found->second),
+                  users_value);
+        EXPECT_EQ(first_->standard_error(), "");
+        first_.reset();
+        ASSERT_EQ(::unlink(configured_record().c_str()), 0);
+    }
 }
 
 TEST_F(LaunchCommandTest, CommandThatCannotRunIsReportedAndTheConfiguredShellRuns) {
