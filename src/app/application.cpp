@@ -4,6 +4,7 @@
 #include "app/logging.hpp"
 #include "config/storage.hpp"
 #include "theme/catalogue.hpp"
+#include "ui/tab_manager/tab_icons.hpp"
 #include "ui/window/main_window.hpp"
 #include "util/gobject_ptr.hpp"
 #include "util/signal.hpp"
@@ -48,6 +49,7 @@ GType raw_command_line_application_type() {
             G_APPLICATION_CLASS(klass)->startup = [](GApplication* application) {
                 start_toolkit_with_empty_theme();
                 G_APPLICATION_CLASS(g_type_class_peek(ADW_TYPE_APPLICATION))->startup(application);
+                ui::prepare_tab_icons();
             };
         },
         sizeof(AdwApplication), nullptr, GTypeFlags{});

@@ -1,5 +1,6 @@
 #include "ui/tab_manager/tab_icons.hpp"
 
+#include <future>
 #include <gio/gio.h>
 #include <string_view>
 
@@ -15,6 +16,8 @@ constexpr std::string_view selection_dot_svg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8" viewBox="0 0 8 8">)"
     R"(<circle cx="4" cy="4" r="3" fill="#14b8a6"/></svg>)";
 
+// Safe on any thread: GdkPixbuf guards its loaders, and the picture is not shared until the
+// decode has returned.
 GObjectPtr<GdkPixbuf> decode(std::string_view svg, int size) {
     auto stream = adopt(
         g_memory_input_stream_new_from_data(svg.data(), static_cast<gssize>(svg.size()), nullptr));
@@ -22,19 +25,54 @@ GObjectPtr<GdkPixbuf> decode(std::string_view svg, int size) {
         gdk_pixbuf_new_from_stream_at_scale(stream.get(), size, size, TRUE, nullptr, nullptr));
 }
 
-// Main thread only, like everything in the window.
-GObjectPtr<GdkPixbuf> cached(GObjectPtr<GdkPixbuf>& cache, std::string_view svg, int size) {
-    if (!cache) {
-        cache = decode(svg, size);
+// One picture of the process. Read and prepared on the main thread only; a prepared decode
+// runs on its own thread and is collected by the first use.
+class CachedPicture {
+public:
+    CachedPicture(std::string_view svg, int size) : svg_(svg), size_(size) {}
+
+    void prepare() {
+        if (!picture_ && !pending_.valid()) {
+            pending_ = std::async(std::launch::async, decode, svg_, size_);
+        }
     }
-    return cache;
+
+    GObjectPtr<GdkPixbuf> get() {
+        if (pending_.valid()) {
+            picture_ = pending_.get();
+        }
+        if (!picture_) {
+            picture_ = decode(svg_, size_);
+        }
+        return picture_;
+    }
+
+private:
+    std::string_view svg_;
+    int size_;
+    std::future<GObjectPtr<GdkPixbuf>> pending_;
+    GObjectPtr<GdkPixbuf> picture_;
+};
+
+CachedPicture& tab_icon_picture() {
+    static CachedPicture picture(tab_icon_svg, 16);
+    return picture;
+}
+
+CachedPicture& selection_dot_picture() {
+    static CachedPicture picture(selection_dot_svg, 8);
+    return picture;
 }
 
 } // namespace
 
+void prepare_tab_icons() {
+    tab_icon_picture().prepare();
+    selection_dot_picture().prepare();
+}
+
 GObjectPtr<GdkPixbuf> tab_icon() {
-    static GObjectPtr<GdkPixbuf> cache;
-    return cached(cache, tab_icon_svg, 16);
+    return tab_icon_picture().get();
 }
 
 GObjectPtr<GdkTexture> tab_icon_texture() {
@@ -48,8 +86,7 @@ GObjectPtr<GdkTexture> tab_icon_texture() {
 }
 
 GObjectPtr<GdkPixbuf> selection_dot() {
-    static GObjectPtr<GdkPixbuf> cache;
-    return cached(cache, selection_dot_svg, 8);
+    return selection_dot_picture().get();
 }
 
 } // namespace ombrix::ui

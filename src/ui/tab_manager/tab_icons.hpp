@@ -10,6 +10,12 @@
 // tries again.
 namespace ombrix::ui {
 
+// Starts decoding both pictures on worker threads, so the first window finds them ready: the
+// first decode of the process loads GdkPixbuf's SVG loader, several milliseconds that would
+// otherwise fall between the first shell's start and the window's. Optional, and only once,
+// from the main thread before the first use; the uses wait for a decode that is still running.
+void prepare_tab_icons();
+
 // The teal prompt chevron of every tab and session row (16 × 16).
 GObjectPtr<GdkPixbuf> tab_icon();
 // The same chevron as a texture, for the images of the session rows.
