@@ -8,6 +8,7 @@
 #include "ui/window/main_window.hpp"
 #include "util/gobject_ptr.hpp"
 #include "util/signal.hpp"
+#include "util/toolkit_environment.hpp"
 
 #include <adwaita.h>
 #include <memory>
@@ -16,28 +17,20 @@
 namespace ombrix::app {
 namespace {
 
+// The toolkit starts with libadwaita's empty theme named (see run()), and the name is taken
+// back before libadwaita starts: it installs its own stylesheet only where GTK_THEME is unset.
+void start_toolkit_with_empty_theme() {
+    gtk_init();
+    gtk_settings_get_default();
+    util::restore_for_toolkit("GTK_THEME");
+}
+
 // An application whose command line reaches the "command-line" handler exactly as typed. The
 // toolkit's own option parsing would drop the "--" in front of a command (`ombrix -- vim
 // notes.txt`) whenever no later argument starts with a dash, and the command would be lost.
 // Returning FALSE from local_command_line hands the untouched arguments to the primary
 // instance, registering first as usual.
-//
-// Its start-up also keeps GTK from parsing its own default theme: GTK loads the theme named by
-// its settings when they are first made, during the toolkit's start-up, and libadwaita replaces
-// it by its empty theme a moment later. Made while GTK_THEME names that empty theme, the
-// settings load it straight away, which saves parsing 140 KB of CSS on the way to the first
-// window. A GTK_THEME of the user's is left alone (libadwaita then keeps out of the way too),
-// and the variable is gone again before libadwaita or any shell reads the environment.
-void start_toolkit_with_empty_theme() {
-    if (g_getenv("GTK_THEME") != nullptr) {
-        return;
-    }
-    g_setenv("GTK_THEME", "Adwaita-empty", TRUE);
-    gtk_init();
-    gtk_settings_get_default();
-    g_unsetenv("GTK_THEME");
-}
-
+// Its start-up starts the toolkit as above before libadwaita, then prepares the tab pictures.
 GType raw_command_line_application_type() {
     static const GType type = g_type_register_static_simple(
         ADW_TYPE_APPLICATION, "OmbrixApplication", sizeof(AdwApplicationClass),
@@ -60,6 +53,15 @@ GType raw_command_line_application_type() {
 
 int run(int argc, char** argv) {
     install_logging();
+    // GTK parses the theme named by its settings when they are first made, during the
+    // toolkit's start, and libadwaita replaces it by its empty theme right after. Named for the
+    // start, that empty theme is what GTK loads, which saves parsing 140 KB of CSS on the way
+    // to the first window. Set here, before any thread runs; a theme the user chose through
+    // GTK_THEME is left alone (libadwaita then keeps out of the way too), and the shells see
+    // the user's environment either way.
+    if (g_getenv("GTK_THEME") == nullptr) {
+        util::set_for_toolkit("GTK_THEME", "Adwaita-empty");
+    }
 
     // AdwApplication initialises GTK and then libadwaita in its "startup" phase, on the main
     // thread, once, before any widget is built; a failure there ends the process.

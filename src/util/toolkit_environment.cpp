@@ -30,6 +30,19 @@ void set_for_toolkit(const std::string& name, const std::string& value) {
     ::setenv(name.c_str(), value.c_str(), 1);
 }
 
+void restore_for_toolkit(const std::string& name) {
+    for (const auto& [known, before] : originals()) {
+        if (known != name) {
+            continue;
+        }
+        if (before) {
+            ::setenv(name.c_str(), before->c_str(), 1);
+        } else {
+            ::unsetenv(name.c_str());
+        }
+    }
+}
+
 void restore_toolkit_variables(std::map<std::string, std::string>& environment) {
     for (const auto& [name, before] : originals()) {
         if (before) {

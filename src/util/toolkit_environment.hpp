@@ -13,6 +13,12 @@ namespace ombrix::util {
 // was unset) the first time the name is set. Call before any thread starts.
 void set_for_toolkit(const std::string& name, const std::string& value);
 
+// Puts the user's value (or its absence) back into this process's environment, for a variable
+// set with set_for_toolkit that the toolkit needs only while it starts; other names are left
+// alone. Safe while other threads read the environment: the entry is replaced or removed in
+// place, and the environment's array is neither moved nor freed.
+void restore_for_toolkit(const std::string& name);
+
 // Puts the remembered values back into an environment copied from this process: a variable
 // that was unset before is removed, any other gets its earlier value.
 void restore_toolkit_variables(std::map<std::string, std::string>& environment);

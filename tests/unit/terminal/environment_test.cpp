@@ -117,6 +117,25 @@ TEST(ProcessEnvironment, VariablesSetForTheToolkitHaveTheUsersValues) {
     EXPECT_EQ(environment.count("OMBRIX_TEST_TOOLKIT_UNSET"), 0u);
 }
 
+TEST(ProcessEnvironment, AVariableForTheToolkitsStartGoesBackToTheUsersValue) {
+    ScopedEnv had_value("OMBRIX_TEST_START_SET", "user");
+    ScopedEnv had_none("OMBRIX_TEST_START_UNSET", std::nullopt);
+    ScopedEnv not_ours("OMBRIX_TEST_START_OTHER", "user");
+    util::set_for_toolkit("OMBRIX_TEST_START_SET", "toolkit");
+    util::set_for_toolkit("OMBRIX_TEST_START_UNSET", "toolkit");
+    for (const char* name :
+         {"OMBRIX_TEST_START_SET", "OMBRIX_TEST_START_UNSET", "OMBRIX_TEST_START_OTHER"}) {
+        util::restore_for_toolkit(name);
+    }
+    EXPECT_STREQ(std::getenv("OMBRIX_TEST_START_SET"), "user");
+    EXPECT_EQ(std::getenv("OMBRIX_TEST_START_UNSET"), nullptr);
+    EXPECT_STREQ(std::getenv("OMBRIX_TEST_START_OTHER"), "user");
+    // The shells still get the user's environment.
+    Environment environment = process_environment();
+    EXPECT_EQ(environment["OMBRIX_TEST_START_SET"], "user");
+    EXPECT_EQ(environment.count("OMBRIX_TEST_START_UNSET"), 0u);
+}
+
 TEST(BuildEnvironment, InstallsHelpersUnderDataHomeAndPutsThemFirstOnPath) {
     TempDir data;
     ScopedEnv data_home("XDG_DATA_HOME", data.path());
