@@ -6,6 +6,7 @@
 #include "theme/catalogue.hpp"
 #include "ui/tab_manager/tab_icons.hpp"
 #include "ui/window/main_window.hpp"
+#include "ui/window/window_theme.hpp"
 #include "util/gobject_ptr.hpp"
 #include "util/signal.hpp"
 #include "util/toolkit_environment.hpp"
@@ -30,7 +31,17 @@ void start_toolkit_with_empty_theme() {
 // notes.txt`) whenever no later argument starts with a dash, and the command would be lost.
 // Returning FALSE from local_command_line hands the untouched arguments to the primary
 // instance, registering first as usual.
-// Its start-up starts the toolkit as above before libadwaita, then prepares the tab pictures.
+//
+// Its start-up starts the toolkit as above, gives libadwaita the configured theme's colour
+// scheme before libadwaita starts, then prepares the tab pictures. libadwaita parses its whole
+// stylesheet again on every change of scheme, and the change costs most once the first window's
+// widgets exist, which is where the window would otherwise make it.
+struct OmbrixApplication {
+    AdwApplication parent;
+    // None (the default scheme) leaves libadwaita's own choice.
+    AdwColorScheme start_color_scheme;
+};
+
 GType raw_command_line_application_type() {
     static const GType type = g_type_register_static_simple(
         ADW_TYPE_APPLICATION, "OmbrixApplication", sizeof(AdwApplicationClass),
@@ -41,11 +52,16 @@ GType raw_command_line_application_type() {
             };
             G_APPLICATION_CLASS(klass)->startup = [](GApplication* application) {
                 start_toolkit_with_empty_theme();
+                AdwColorScheme scheme =
+                    reinterpret_cast<OmbrixApplication*>(application)->start_color_scheme;
+                if (scheme != ADW_COLOR_SCHEME_DEFAULT) {
+                    adw_style_manager_set_color_scheme(adw_style_manager_get_default(), scheme);
+                }
                 G_APPLICATION_CLASS(g_type_class_peek(ADW_TYPE_APPLICATION))->startup(application);
                 ui::prepare_tab_icons();
             };
         },
-        sizeof(AdwApplication), nullptr, GTypeFlags{});
+        sizeof(OmbrixApplication), nullptr, GTypeFlags{});
     return type;
 }
 
@@ -71,6 +87,8 @@ int run(int argc, char** argv) {
 
     auto config = std::make_shared<config::Config>(config::load_config());
     auto catalogue = std::make_shared<theme::ThemeCatalogue>(theme::ThemeCatalogue::load());
+    reinterpret_cast<OmbrixApplication*>(application.get())->start_color_scheme =
+        ui::color_scheme_of(catalogue->get(config->appearance.theme));
 
     // The command line's command and directory for the window that its activation opens; taken
     // (and so cleared) by that activation, so other activations open ordinary windows.

@@ -33,12 +33,14 @@ GObjectPtr<GtkCssProvider> shared_window_provider() {
     return ref(provider);
 }
 
+AdwColorScheme color_scheme_of(const theme::Theme& theme) {
+    return theme.dark ? ADW_COLOR_SCHEME_FORCE_DARK : ADW_COLOR_SCHEME_FORCE_LIGHT;
+}
+
 void apply_window_theme(const WindowContext& window) {
     theme::Theme theme = window.catalogue->get(window.config->appearance.theme);
-    // The toolkit's own colours (window frame, scrollbars, focus rings, dialogs) follow the
-    // theme's darkness, so nothing light shows through around a dark theme.
     AdwStyleManager* style = adw_style_manager_get_default();
-    AdwColorScheme scheme = theme.dark ? ADW_COLOR_SCHEME_FORCE_DARK : ADW_COLOR_SCHEME_FORCE_LIGHT;
+    AdwColorScheme scheme = color_scheme_of(theme);
     if (adw_style_manager_get_color_scheme(style) != scheme) {
         adw_style_manager_set_color_scheme(style, scheme);
     }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "theme/theme.hpp"
 #include "ui/window/window_context.hpp"
+
+#include <adwaita.h>
 
 namespace ombrix::ui {
 
@@ -8,6 +11,11 @@ namespace ombrix::ui {
 // priority) together with the icon search paths when the first window asks for it; it stays
 // there as long as the display.
 GObjectPtr<GtkCssProvider> shared_window_provider();
+
+// The toolkit's colour scheme for a theme: its own colours (window frame, scrollbars, focus
+// rings, dialogs) follow the theme's darkness, so nothing light shows through around a dark
+// theme.
+AdwColorScheme color_scheme_of(const theme::Theme& theme);
 
 // Rebuilds the window stylesheet from the configured theme and interface font, loads it into
 // the shared provider (so every window's chrome follows), and recolours every terminal of the
