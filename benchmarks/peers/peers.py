@@ -8,8 +8,9 @@ Each run measures both programs (A, B, A, B ...) in each renderer mode: "gl" and
 GSK_RENDERER for both, "default" leaves each program to its own choice. Everything runs on a
 private Xvfb display and D-Bus session with a private HOME and XDG directories. The command in
 the terminal is a small probe (probe.c) that stamps when it starts, when it gets SIGWINCH and
-around writing a fixed 50 MB file; window maps are watched on the X server (xwatch.c). Both
-helpers are compiled on the fly. This is a benchmark: it prints figures and asserts nothing.
+around writing a fixed 50 MB file (for which the terminal's and the X server's CPU seconds are
+taken too); window maps are watched on the X server (xwatch.c). Both helpers are compiled on
+the fly. This is a benchmark: it prints figures and asserts nothing.
 """
 
 import argparse
@@ -187,6 +188,12 @@ def stop(process):
             process.wait()
 
 
+def xserver_pid():
+    """The private Xvfb's process, from its display's lock file."""
+    display = os.environ["DISPLAY"].lstrip(":").split(".")[0]
+    return int(Path(f"/tmp/.X{display}-lock").read_text().strip())
+
+
 def measure_round(program, mode, work, log, size):
     """One launch of one program in one mode; returns {metric: value}."""
     home = Path(tempfile.mkdtemp(prefix=f"{program.name}-{mode}-", dir=work))
@@ -256,6 +263,7 @@ def measure_round(program, mode, work, log, size):
         # cat of the fixed file in the visible tab.
         time.sleep(0.5)
         cpu0 = cpu_seconds(app.pid)
+        server0 = cpu_seconds(xserver_pid())
         t0 = now_ns()
         os.kill(last_probe, signal.SIGUSR1)
         go = plog.wait("catgo", t0, 10, last_probe)
@@ -263,6 +271,7 @@ def measure_round(program, mode, work, log, size):
         if go and done:
             result["cat_mb_s"] = CAT_BYTES / 1e6 / ((done[1] - go[1]) / 1e9)
             result["cat_cpu_s"] = cpu_seconds(app.pid) - cpu0
+            result["cat_server_cpu_s"] = cpu_seconds(xserver_pid()) - server0
 
         # Resize storm: how late the program in the terminal learns of a resize.
         time.sleep(0.5)
@@ -329,6 +338,7 @@ ROWS = [
     ("idle_cpu_pct", "idle CPU over 10 s, % of a core", "≤ 0.8", lambda r, a: r <= 0.8),
     ("cat_mb_s", "`cat` of the file, MB/s", "≥ 1.1", lambda r, a: r >= 1.1),
     ("cat_cpu_s", "`cat` of the file, terminal CPU s", "", None),
+    ("cat_server_cpu_s", "`cat` of the file, X server CPU s", "", None),
     ("resize_late_ms", "worst lateness in a resize storm, ms", "", None),
 ]
 
