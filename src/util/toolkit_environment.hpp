@@ -15,8 +15,8 @@ void set_for_toolkit(const std::string& name, const std::string& value);
 
 // Puts the user's value (or its absence) back into this process's environment, for a variable
 // set with set_for_toolkit that the toolkit needs only while it starts; other names are left
-// alone. Safe while other threads read the environment: the entry is replaced or removed in
-// place, and the environment's array is neither moved nor freed.
+// alone. Meant for while other threads may read the environment: the entry is replaced or
+// removed in place, so the environment's array is neither moved nor freed under a reader.
 void restore_for_toolkit(const std::string& name);
 
 // Puts the remembered values back into an environment copied from this process: a variable
