@@ -8,9 +8,8 @@
 namespace ombrix::ui {
 namespace {
 
-// One question at a time; after "Close" the next close request goes through.
+// After "Close" the next close request goes through.
 struct WindowCloseState {
-    bool asking = false;
     bool confirmed = false;
 };
 
@@ -52,7 +51,7 @@ void ask_before_window_closes(GtkWindow* window, const std::shared_ptr<TabManage
             }
             // A question already open over the window (this one's, or a tab's) is answered
             // first; a second one would stack on it.
-            if (state->asking || compat::has_open_alert(closing)) {
+            if (compat::has_open_alert(closing)) {
                 return TRUE;
             }
             auto manager = weak_tabs.lock();
@@ -60,10 +59,8 @@ void ask_before_window_closes(GtkWindow* window, const std::shared_ptr<TabManage
             if (busy == 0) {
                 return FALSE;
             }
-            state->asking = true;
             ask_before_closing(GTK_WIDGET(closing), Closing::window, busy,
                                [state, weak_window = GWeakPtr<GtkWindow>(closing)](bool close) {
-                                   state->asking = false;
                                    auto window = weak_window.get();
                                    if (close && window) {
                                        state->confirmed = true;
