@@ -1,6 +1,9 @@
 #pragma once
 // Core library: toolkit-free (no GTK, GDK, libadwaita or VTE).
 
+#include "ui/keys/action_table.hpp"
+
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -41,24 +44,17 @@ struct TerminalConfig {
     bool operator==(const TerminalConfig&) const = default;
 };
 
+// One accelerator text per window action, in GTK's accelerator notation. The action table
+// names each key of the section and its default, so a new action brings its key with it.
 struct ShortcutsConfig {
-    std::string new_tab = "<Primary><Shift>t";
-    std::string close_tab = "<Primary><Shift>w";
-    std::string next_tab = "<Primary>Page_Down";
-    std::string prev_tab = "<Primary>Page_Up";
-    std::string split_horizontal = "<Primary><Shift>e";
-    std::string split_vertical = "<Primary><Shift>o";
-    std::string close_pane = "<Primary><Shift>x";
-    std::string focus_next_pane = "<Alt>Right";
-    std::string focus_prev_pane = "<Alt>Left";
-    std::string toggle_sidebar = "F9";
-    std::string search = "<Primary><Shift>f";
-    std::string copy = "<Primary><Shift>c";
-    std::string paste = "<Primary><Shift>v";
-    std::string select_all = "<Primary><Shift>a";
-    std::string zoom_in = "<Primary>plus";
-    std::string zoom_out = "<Primary>minus";
-    std::string zoom_reset = "<Primary>0";
+    std::array<std::string, ui::window_action_count> accelerators = ui::default_accelerators();
+
+    std::string& operator[](ui::WindowAction action) {
+        return accelerators[static_cast<std::size_t>(action)];
+    }
+    const std::string& operator[](ui::WindowAction action) const {
+        return accelerators[static_cast<std::size_t>(action)];
+    }
     bool operator==(const ShortcutsConfig&) const = default;
 };
 

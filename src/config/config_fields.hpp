@@ -45,23 +45,9 @@ void visit_keys(Section& s, Visitor&& visit) {
 template <class Section, class Visitor>
 requires std::is_same_v<std::remove_const_t<Section>, ShortcutsConfig>
 void visit_keys(Section& s, Visitor&& visit) {
-    visit(std::string_view("new_tab"), s.new_tab);
-    visit(std::string_view("close_tab"), s.close_tab);
-    visit(std::string_view("next_tab"), s.next_tab);
-    visit(std::string_view("prev_tab"), s.prev_tab);
-    visit(std::string_view("split_horizontal"), s.split_horizontal);
-    visit(std::string_view("split_vertical"), s.split_vertical);
-    visit(std::string_view("close_pane"), s.close_pane);
-    visit(std::string_view("focus_next_pane"), s.focus_next_pane);
-    visit(std::string_view("focus_prev_pane"), s.focus_prev_pane);
-    visit(std::string_view("toggle_sidebar"), s.toggle_sidebar);
-    visit(std::string_view("search"), s.search);
-    visit(std::string_view("copy"), s.copy);
-    visit(std::string_view("paste"), s.paste);
-    visit(std::string_view("select_all"), s.select_all);
-    visit(std::string_view("zoom_in"), s.zoom_in);
-    visit(std::string_view("zoom_out"), s.zoom_out);
-    visit(std::string_view("zoom_reset"), s.zoom_reset);
+    for (const ui::ActionRow& row : ui::action_rows()) {
+        visit(row.config_key, s[row.action]);
+    }
 }
 
 template <class Section, class Visitor>

@@ -95,9 +95,6 @@ std::string config_dir() {
 std::optional<std::string> data_dir() {
     return data_dir(PathEnvironment::system());
 }
-std::string config_file_path() {
-    return join_path(config_dir(), "config.toml");
-}
 std::string themes_dir() {
     return join_path(config_dir(), "themes");
 }

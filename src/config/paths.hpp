@@ -35,8 +35,7 @@ std::string config_dir(const PathEnvironment& environment);
 std::optional<std::string> data_dir();
 std::optional<std::string> data_dir(const PathEnvironment& environment);
 
-// config_dir()/config.toml and config_dir()/themes.
-std::string config_file_path();
+// config_dir()/themes.
 std::string themes_dir();
 
 // base + "/" + name, without doubling a slash that base already ends with.

@@ -68,8 +68,8 @@ void apply_settings(VteBackend& backend, const config::Config& config) {
 
 } // namespace
 
-// Title and directory tracking. The handlers hold the pane weakly: the pane owns the terminal,
-// and its connections end with it anyway.
+// Title and directory tracking. The handlers use the pane directly: the connections are the
+// pane's own (terminal_connections_) and end when it goes, so none runs on a pane that is gone.
 void TerminalPane::connect_tracking() {
     VteTerminal* vte = terminal();
     terminal_connections_.push_back(

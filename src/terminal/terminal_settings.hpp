@@ -13,7 +13,7 @@ namespace ombrix::terminal {
 enum class CursorShape : int { block = 0, ibeam = 1, underline = 2 };
 enum class CursorBlink : int { system = 0, on = 1, off = 2 };
 
-// Exact, case-sensitive mapping; anything unknown gives block / system.
+// Matched ignoring ASCII case ("IBeam" is ibeam); anything unknown gives block / system.
 CursorShape map_cursor_shape(std::string_view shape);
 CursorBlink map_cursor_blink(std::string_view blink);
 

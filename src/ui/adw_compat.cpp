@@ -43,9 +43,6 @@ void split_view_set_sidebar_width_limits(GtkWidget* view, double min_width, doub
     adw_overlay_split_view_set_min_sidebar_width(ADW_OVERLAY_SPLIT_VIEW(view), min_width);
     adw_overlay_split_view_set_max_sidebar_width(ADW_OVERLAY_SPLIT_VIEW(view), max_width);
 }
-const char* split_view_show_sidebar_property() {
-    return "show-sidebar";
-}
 
 #else
 
@@ -89,9 +86,6 @@ void split_view_set_sidebar_width_limits(GtkWidget* view, double min_width, doub
                       GINT_TO_POINTER(static_cast<int>(min_width)));
     g_object_set_data(G_OBJECT(view), "ombrix-max-sidebar-width",
                       GINT_TO_POINTER(static_cast<int>(max_width)));
-}
-const char* split_view_show_sidebar_property() {
-    return "reveal-flap";
 }
 
 #endif

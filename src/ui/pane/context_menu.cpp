@@ -1,8 +1,8 @@
 #include "ui/pane/context_menu.hpp"
 
 #include "terminal/terminal_settings.hpp"
-#include "ui/window/action_table.hpp"
-#include "ui/window/shortcut_keys.hpp"
+#include "ui/keys/key_events.hpp"
+#include "ui/pane/pane_actions.hpp"
 #include "util/gobject_ptr.hpp"
 #include "util/signal.hpp"
 
@@ -14,11 +14,10 @@ constexpr const char* popover_key = "ombrix-context-menu";
 constexpr const char* copy_item_key = "ombrix-context-copy";
 constexpr const char* attached_key = "ombrix-context-menu-attached";
 
-// A row of the menu: the action's icon and label from the window's action table, and its
-// binding in force.
-GtkWidget* context_menu_item(const ShortcutMap& bindings, WindowAction action) {
-    const ActionInfo& info = action_info(action);
-    const std::string shortcut_label = shortcut_text(bindings, action);
+// A row of the menu: the action's icon and label from the action table, and its binding in
+// force.
+GtkWidget* context_menu_item(const ShortcutMap& bindings, const ActionRow& info) {
+    const std::string shortcut_label = binding_label(bindings, info.action);
     GtkWidget* button = gtk_button_new();
     gtk_widget_add_css_class(button, "flat");
     gtk_widget_add_css_class(button, "ombrix-context-item");
@@ -40,20 +39,20 @@ GtkWidget* context_menu_item(const ShortcutMap& bindings, WindowAction action) {
     return button;
 }
 
-// Closes the menu, then runs the command on the pane's terminal. The popover lives inside the
+// Closes the menu, then runs the action on the pane's terminal. The popover lives inside the
 // terminal, which the pane owns, so the handler refers to both weakly instead of keeping
 // either alive.
 void on_item_clicked(GtkWidget* item, GtkPopover* popover, const terminal::PaneRef& pane,
-                     void (terminal::VteBackend::*command)()) {
+                     WindowAction action) {
     connect<void(GtkButton*)>(item, "clicked",
                               [weak_popover = GWeakPtr<GtkPopover>(popover),
                                weak_pane = std::weak_ptr<terminal::TerminalPane>(pane),
-                               command](GtkButton*) {
+                               action](GtkButton*) {
                                   if (auto menu = weak_popover.get()) {
                                       gtk_popover_popdown(menu.get());
                                   }
                                   if (auto target = weak_pane.lock()) {
-                                      (target->backend().*command)();
+                                      run_pane_action(action, *target);
                                   }
                               });
 }
@@ -178,20 +177,21 @@ GtkPopover* build_context_menu(const terminal::PaneRef& pane,
     GtkWidget* items = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
     // Rejected strings were reported when the window read them; here they only fall back.
     const ShortcutMap bindings = resolve_shortcuts(shortcuts, parse_accelerator).map;
-    GtkWidget* copy = context_menu_item(bindings, WindowAction::copy);
-    GtkWidget* paste = context_menu_item(bindings, WindowAction::paste);
-    GtkWidget* select_all = context_menu_item(bindings, WindowAction::select_all);
-    gtk_box_append(GTK_BOX(items), copy);
-    gtk_box_append(GTK_BOX(items), paste);
-    gtk_box_append(GTK_BOX(items), select_all);
+    auto* menu = GTK_POPOVER(popover);
+    for (const ActionRow& row : action_rows()) {
+        if (!row.in_context_menu) {
+            continue;
+        }
+        GtkWidget* item = context_menu_item(bindings, row);
+        gtk_box_append(GTK_BOX(items), item);
+        on_item_clicked(item, menu, pane, row.action);
+        if (row.action == WindowAction::copy) {
+            // Offered only for a selection (open_context_menu).
+            g_object_set_data(G_OBJECT(popover), copy_item_key, item);
+        }
+    }
     gtk_popover_set_child(GTK_POPOVER(popover), items);
 
-    auto* menu = GTK_POPOVER(popover);
-    on_item_clicked(copy, menu, pane, &terminal::VteBackend::copy);
-    on_item_clicked(paste, menu, pane, &terminal::VteBackend::paste);
-    on_item_clicked(select_all, menu, pane, &terminal::VteBackend::select_all);
-
-    g_object_set_data(G_OBJECT(popover), copy_item_key, copy);
     g_object_set_data(G_OBJECT(terminal), popover_key, popover);
     g_signal_connect(terminal, "destroy", G_CALLBACK(on_terminal_destroy), nullptr);
     return menu;

@@ -3,7 +3,7 @@
 #include "config/storage.hpp"
 #include "ui/adw_compat.hpp"
 #include "ui/preferences_dialog/preferences_dialog.hpp"
-#include "ui/window/action_table.hpp"
+#include "ui/keys/key_events.hpp"
 #include "util/signal.hpp"
 
 namespace ombrix::ui {
@@ -19,7 +19,7 @@ GtkWidget* header_button(const char* icon, const char* tooltip) {
 }
 
 GtkWidget* action_button(const ShortcutMap& shortcuts, WindowAction action) {
-    return header_button(action_info(action).icon_name, action_tooltip(shortcuts, action).c_str());
+    return header_button(action_row(action).icon_name, action_tooltip(shortcuts, action).c_str());
 }
 
 const char* toggle_icon(bool active) {

@@ -1,9 +1,8 @@
 #include "ui/window/main_window.hpp"
 
 #include "ui/adw_compat.hpp"
-#include "ui/window/action_table.hpp"
 #include "ui/window/header_bar.hpp"
-#include "ui/window/shortcut_keys.hpp"
+#include "ui/keys/key_events.hpp"
 #include "ui/window/window_actions.hpp"
 #include "ui/window/window_close.hpp"
 #include "ui/window/window_state.hpp"

@@ -3,7 +3,8 @@
 #include "ui/adw_compat.hpp"
 #include "ui/preferences_dialog/preferences_dialog.hpp"
 #include "ui/window/header_bar.hpp"
-#include "ui/window/shortcut_keys.hpp"
+#include "ui/keys/key_events.hpp"
+#include "ui/pane/pane_actions.hpp"
 #include "util/signal.hpp"
 
 namespace ombrix::ui {
@@ -22,11 +23,12 @@ void toggle_sidebar(const WindowContext& context) {
 
 void run_window_action(WindowAction action, const WindowContext& context) {
     TabManager& tabs = *context.tabs;
-    auto on_pane = [&](void (terminal::VteBackend::*operation)()) {
+    if (action_row(action).on_pane) {
         if (terminal::PaneRef pane = tabs.focused_pane()) {
-            (pane->backend().*operation)();
+            run_pane_action(action, *pane);
         }
-    };
+        return;
+    }
     switch (action) {
     case WindowAction::new_tab:
         tabs.new_tab(std::nullopt);
@@ -66,22 +68,12 @@ void run_window_action(WindowAction action, const WindowContext& context) {
         }
         break;
     case WindowAction::copy:
-        on_pane(&terminal::VteBackend::copy);
-        break;
     case WindowAction::paste:
-        on_pane(&terminal::VteBackend::paste);
-        break;
     case WindowAction::select_all:
-        on_pane(&terminal::VteBackend::select_all);
-        break;
     case WindowAction::zoom_in:
-        on_pane(&terminal::VteBackend::zoom_in);
-        break;
     case WindowAction::zoom_out:
-        on_pane(&terminal::VteBackend::zoom_out);
-        break;
     case WindowAction::zoom_reset:
-        on_pane(&terminal::VteBackend::zoom_reset);
+        // Actions on the pane ran above.
         break;
     }
 }

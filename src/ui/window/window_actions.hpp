@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/window/key_bindings.hpp"
+#include "ui/keys/action_table.hpp"
 #include "ui/window/window_context.hpp"
 
 #include <gtk/gtk.h>

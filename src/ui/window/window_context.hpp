@@ -5,7 +5,7 @@
 #include "ui/search_bar/search_bar.hpp"
 #include "ui/sidebar/sidebar.hpp"
 #include "ui/tab_manager/tab_manager.hpp"
-#include "ui/window/shortcuts.hpp"
+#include "ui/keys/shortcut_map.hpp"
 #include "util/gobject_ptr.hpp"
 
 #include <gtk/gtk.h>

@@ -1,4 +1,4 @@
-#include "ui/window/shortcut_keys.hpp"
+#include "ui/keys/key_events.hpp"
 
 #include <cstdio>
 #include <gmock/gmock.h>
@@ -34,9 +34,8 @@ template <class Body> std::string captured_stderr(Body body) {
 
 TEST(ShortcutKeysTest, TheToolkitReadsTheDefaultStringsAsThePrimaryBindings) {
     const config::ShortcutsConfig defaults;
-    for (const auto& definition : action_definitions()) {
-        EXPECT_EQ(parse_accelerator(defaults.*definition.accelerator), definition.primary)
-            << definition.name;
+    for (const ActionRow& row : action_rows()) {
+        EXPECT_EQ(parse_accelerator(defaults[row.action]), row.primary) << row.config_key;
     }
     std::string warnings = captured_stderr([&] { (void)load_shortcuts(defaults); });
     EXPECT_EQ(warnings, "");
@@ -56,13 +55,13 @@ TEST(ShortcutKeysTest, LabelsOfTheDefaultsAreTheTooltipTexts) {
 
 TEST(ShortcutKeysTest, RebindingsAreParsedLabelledAndRejectedWithAWarning) {
     config::ShortcutsConfig shortcuts;
-    shortcuts.new_tab = "<Control><Alt>n";
-    shortcuts.search = "F3";
-    shortcuts.copy = "<Primary><Shift>q!";
-    shortcuts.paste = "<Primary><Shift>t"; // new_tab's default, while new_tab moved away
-    shortcuts.select_all = "<Super>a";
-    shortcuts.zoom_in = "<Primary>w";
-    shortcuts.close_tab = "<Primary>w";
+    shortcuts[WindowAction::new_tab] = "<Control><Alt>n";
+    shortcuts[WindowAction::search] = "F3";
+    shortcuts[WindowAction::copy] = "<Primary><Shift>q!";
+    shortcuts[WindowAction::paste] = "<Primary><Shift>t"; // new_tab's default, while new_tab moved away
+    shortcuts[WindowAction::select_all] = "<Super>a";
+    shortcuts[WindowAction::zoom_in] = "<Primary>w";
+    shortcuts[WindowAction::close_tab] = "<Primary>w";
     ShortcutMap map;
     std::string warnings = captured_stderr([&] { map = load_shortcuts(shortcuts); });
     EXPECT_THAT(warnings,

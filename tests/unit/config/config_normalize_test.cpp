@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(Untouched, ConfigNormalize,
                                                            c.appearance.font_family = "   ";
                                                            c.general.shell = "";
                                                            c.general.working_directory = "  ";
-                                                           c.shortcuts.copy = "";
+                                                           c.shortcuts[ui::WindowAction::copy] = "";
                                                            c.terminal.audible_bell = true;
                                                        },
                                                        [](Config& c) {
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Untouched, ConfigNormalize,
                                                            c.appearance.font_family = "   ";
                                                            c.general.shell = "";
                                                            c.general.working_directory = "  ";
-                                                           c.shortcuts.copy = "";
+                                                           c.shortcuts[ui::WindowAction::copy] = "";
                                                            c.terminal.audible_bell = true;
                                                        }}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -93,7 +93,7 @@ TEST(ConfigWriter, TrickyTextsRoundTrip) {
     config.appearance.theme = std::string("ctl\x01\x1f\x7f nul") + '\0' + "end";
     config.appearance.font_family = "\u00c9mojis \U0001F600 \u4e2d\u6587";
     config.appearance.app_font_family = "'''\"\"\"";
-    config.shortcuts.copy = "#not a comment";
+    config.shortcuts[ui::WindowAction::copy] = "#not a comment";
     config.terminal.scrollback_lines = std::numeric_limits<std::int64_t>::min();
     config.window.width = std::numeric_limits<std::int32_t>::max();
     config.window.height = std::numeric_limits<std::int32_t>::min();

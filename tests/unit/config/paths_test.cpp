@@ -51,7 +51,6 @@ TEST_P(SystemPaths, FollowXdgRules) {
     ScopedEnv data_home("XDG_DATA_HOME", c.xdg_data);
     EXPECT_EQ(config_dir(), expand(c.expected_config));
     EXPECT_EQ(data_dir(), std::optional<std::string>(expand(c.expected_data)));
-    EXPECT_EQ(config_file_path(), expand(c.expected_config) + "/config.toml");
     EXPECT_EQ(themes_dir(), expand(c.expected_config) + "/themes");
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/config.hpp"
-#include "ui/window/shortcuts.hpp"
+#include "ui/keys/shortcut_map.hpp"
 
 #include <gtk/gtk.h>
 #include <optional>
@@ -20,6 +20,9 @@ ShortcutMap load_shortcuts(const config::ShortcutsConfig& shortcuts);
 
 // How tooltips and menus write an action's binding in force: "Ctrl+Shift+T", "F9".
 std::string binding_label(const ShortcutMap& map, WindowAction action);
+
+// The action's label with its binding in force: "New Tab (Ctrl+Shift+T)".
+std::string action_tooltip(const ShortcutMap& map, WindowAction action);
 
 // The action a key press delivered to a key controller is bound to. When the active layout's
 // key value is not Latin, the same key's key values in the keymap's other groups are tried,

@@ -1,4 +1,4 @@
-#include "ui/window/shortcuts.hpp"
+#include "ui/keys/shortcut_map.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -62,21 +62,19 @@ TEST(ShortcutsTest, DefaultStringsNameThePrimaryBindings) {
     config::ShortcutsConfig defaults;
     auto resolved = resolve_shortcuts(defaults, parse);
     EXPECT_THAT(resolved.warnings, IsEmpty());
-    for (const auto& definition : action_definitions()) {
-        EXPECT_EQ(parse(defaults.*definition.accelerator), definition.primary) << definition.name;
-        EXPECT_EQ(resolved.map.primary(definition.action), definition.primary) << definition.name;
-    }
-    // Slot order is the enumeration order.
-    for (std::size_t i = 0; i < action_definitions().size(); ++i) {
-        EXPECT_EQ(static_cast<std::size_t>(action_definitions()[i].action), i);
+    // A row's default text and its binding are written separately: they must name the same keys.
+    for (const ActionRow& row : action_rows()) {
+        EXPECT_EQ(defaults[row.action], row.default_accelerator) << row.config_key;
+        EXPECT_EQ(parse(row.default_accelerator), row.primary) << row.config_key;
+        EXPECT_EQ(resolved.map.primary(row.action), row.primary) << row.config_key;
     }
 }
 
 TEST(ShortcutsTest, RebindingMovesThePrimaryAndKeepsTheExtras) {
     auto resolved = resolve([](config::ShortcutsConfig& s) {
-        s.new_tab = "<Primary><Alt>n";
-        s.zoom_in = "<Primary>k";
-        s.toggle_sidebar = "<Shift>F5";
+        s[new_tab] = "<Primary><Alt>n";
+        s[zoom_in] = "<Primary>k";
+        s[toggle_sidebar] = "<Shift>F5";
     });
     EXPECT_THAT(resolved.warnings, IsEmpty());
     const ShortcutMap& map = resolved.map;
@@ -95,7 +93,7 @@ TEST(ShortcutsTest, RebindingMovesThePrimaryAndKeepsTheExtras) {
 }
 
 TEST(ShortcutsTest, ConfiguredBindingWinsOverAnotherActionsExtra) {
-    auto resolved = resolve([](config::ShortcutsConfig& s) { s.new_tab = "<Primary>equal"; });
+    auto resolved = resolve([](config::ShortcutsConfig& s) { s[new_tab] = "<Primary>equal"; });
     EXPECT_THAT(resolved.warnings, IsEmpty());
     EXPECT_EQ(resolved.map.match('=', C), new_tab);
     EXPECT_EQ(resolved.map.match('+', C), zoom_in);
@@ -103,7 +101,7 @@ TEST(ShortcutsTest, ConfiguredBindingWinsOverAnotherActionsExtra) {
 
 TEST(ShortcutsTest, ExactModifiersWinOverAllowances) {
     auto resolved =
-        resolve([](config::ShortcutsConfig& s) { s.search = "<Primary><Shift><Alt>t"; });
+        resolve([](config::ShortcutsConfig& s) { s[search] = "<Primary><Shift><Alt>t"; });
     EXPECT_THAT(resolved.warnings, IsEmpty());
     EXPECT_EQ(resolved.map.match('T', C | S | A), search);
     EXPECT_EQ(resolved.map.match('T', C | S), new_tab);
@@ -111,9 +109,9 @@ TEST(ShortcutsTest, ExactModifiersWinOverAllowances) {
 
 TEST(ShortcutsTest, UnusableStringsKeepTheDefaultWithAWarning) {
     auto resolved = resolve([](config::ShortcutsConfig& s) {
-        s.copy = "<Ctrl+Shift>c";
-        s.paste = "";
-        s.select_all = "<Super>a";
+        s[copy] = "<Ctrl+Shift>c";
+        s[paste] = "";
+        s[select_all] = "<Super>a";
     });
     EXPECT_THAT(resolved.warnings,
                 ElementsAre(AllOf(HasSubstr("\"<Ctrl+Shift>c\""), HasSubstr("copy"),
@@ -127,7 +125,7 @@ TEST(ShortcutsTest, UnusableStringsKeepTheDefaultWithAWarning) {
 
 TEST(ShortcutsTest, SharedBindingsKeepTheDefaultOfTheChangedAction) {
     // A string naming another action's default: the changed action gives way.
-    auto taken = resolve([](config::ShortcutsConfig& s) { s.new_tab = "<Primary><Shift>w"; });
+    auto taken = resolve([](config::ShortcutsConfig& s) { s[new_tab] = "<Primary><Shift>w"; });
     EXPECT_THAT(taken.warnings, ElementsAre(AllOf(HasSubstr("\"<Primary><Shift>w\""),
                                                   HasSubstr("new_tab"), HasSubstr("close_tab"))));
     EXPECT_EQ(taken.map.match('t', C | S), new_tab);
@@ -135,8 +133,8 @@ TEST(ShortcutsTest, SharedBindingsKeepTheDefaultOfTheChangedAction) {
 
     // Two changed strings alike: the earlier action keeps it.
     auto both = resolve([](config::ShortcutsConfig& s) {
-        s.close_tab = "<Primary><Alt>q";
-        s.search = "<Primary><Alt>q";
+        s[close_tab] = "<Primary><Alt>q";
+        s[search] = "<Primary><Alt>q";
     });
     EXPECT_THAT(both.warnings, ElementsAre(AllOf(HasSubstr("search"), HasSubstr("close_tab"))));
     EXPECT_EQ(both.map.match('q', C | A), close_tab);
@@ -144,8 +142,8 @@ TEST(ShortcutsTest, SharedBindingsKeepTheDefaultOfTheChangedAction) {
 
     // Swapping two bindings is not sharing.
     auto swapped = resolve([](config::ShortcutsConfig& s) {
-        s.new_tab = "<Primary><Shift>w";
-        s.close_tab = "<Primary><Shift>t";
+        s[new_tab] = "<Primary><Shift>w";
+        s[close_tab] = "<Primary><Shift>t";
     });
     EXPECT_THAT(swapped.warnings, IsEmpty());
     EXPECT_EQ(swapped.map.match('w', C | S), new_tab);
@@ -153,8 +151,8 @@ TEST(ShortcutsTest, SharedBindingsKeepTheDefaultOfTheChangedAction) {
 
     // A rejected string's default can collide again: the chain gives way too.
     auto chain = resolve([](config::ShortcutsConfig& s) {
-        s.new_tab = "<Primary><Shift>w";   // close_tab's default, while close_tab moves on
-        s.close_tab = "<Primary><Shift>f"; // search's default: rejected, back to W
+        s[new_tab] = "<Primary><Shift>w";   // close_tab's default, while close_tab moves on
+        s[close_tab] = "<Primary><Shift>f"; // search's default: rejected, back to W
     });
     EXPECT_EQ(chain.warnings.size(), 2u);
     EXPECT_EQ(chain.map.match('t', C | S), new_tab);

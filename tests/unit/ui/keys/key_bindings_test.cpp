@@ -1,4 +1,4 @@
-#include "ui/window/key_bindings.hpp"
+#include "ui/keys/shortcut_map.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -20,7 +20,7 @@ class KeyBindingsTest : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyBindingsTest, MatchesTheFixedTable) {
     const auto& c = GetParam();
-    EXPECT_EQ(match_key(c.keyval, c.state), c.action)
+    EXPECT_EQ(ShortcutMap{}.match(c.keyval, c.state), c.action)
         << std::hex << "keyval 0x" << c.keyval << " state 0x" << c.state;
 }
 

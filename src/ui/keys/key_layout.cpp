@@ -1,4 +1,4 @@
-#include "ui/window/key_layout.hpp"
+#include "ui/keys/key_layout.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "ui/window/key_layout.hpp"
+#include "ui/keys/key_layout.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // Core library: toolkit-free (no GTK, GDK, libadwaita or VTE).
 
 #include "config/config.hpp"
-#include "ui/window/key_bindings.hpp"
+#include "ui/keys/action_table.hpp"
 
 #include <array>
 #include <cstdint>
@@ -13,37 +13,10 @@
 #include <string_view>
 #include <vector>
 
-// The window's key bindings as data: every action with its configuration key, the binding its
-// default accelerator string names and the additional fixed bindings, and the bindings in
-// force once the configured accelerator strings have been read. Toolkit-free: the toolkit's
-// accelerator parser is passed in.
+// The key bindings in force once the configured accelerator strings have been read, and the
+// matching of key presses against them. Toolkit-free: the toolkit's accelerator parser is
+// passed in.
 namespace ombrix::ui {
-
-inline constexpr std::size_t window_action_count = 17;
-
-// One key combination: a GDK key value (letters in lower case) and any of shift_mask,
-// control_mask and alt_mask.
-struct KeyCombo {
-    std::uint32_t keyval = 0;
-    std::uint32_t modifiers = 0;
-    bool operator==(const KeyCombo&) const = default;
-};
-
-struct ActionDefinition {
-    WindowAction action;
-    // The action's key in the configuration's shortcuts section.
-    std::string_view name;
-    std::string config::ShortcutsConfig::*accelerator;
-    // What the default accelerator string names.
-    KeyCombo primary;
-    // Further bindings of the same action that no accelerator string names (keypad and Alt
-    // variants and the like); they stay whatever the configuration says.
-    std::span<const KeyCombo> extras;
-};
-
-// All actions in slot order (the order of the configuration's shortcuts section).
-std::span<const ActionDefinition> action_definitions();
-const ActionDefinition& definition_of(WindowAction action);
 
 // The accelerator parser's view of one string: the combination, or none when the string does
 // not parse or names modifiers the bindings cannot test.
@@ -95,5 +68,9 @@ std::string shortcut_label(KeyCombo combo, std::string_view key_label);
 
 // Letters in lower case (ASCII and Latin-1), every other key value unchanged.
 std::uint32_t keyval_to_lower(std::uint32_t keyval);
+
+// Control+comma opens the preferences, as the welcome banner tells; a window action bound to
+// the same keys wins. Shift and Alt must be up.
+bool opens_preferences(std::uint32_t keyval, std::uint32_t state);
 
 } // namespace ombrix::ui

@@ -1,7 +1,7 @@
-#include "ui/window/shortcut_keys.hpp"
+#include "ui/keys/key_events.hpp"
 
-#include "ui/window/key_layout.hpp"
-#include "ui/window/key_names.hpp"
+#include "ui/keys/key_layout.hpp"
+#include "ui/keys/key_names.hpp"
 #include "util/gobject_ptr.hpp"
 
 #include <cstdio>
@@ -61,6 +61,10 @@ std::string binding_label(const ShortcutMap& map, WindowAction action) {
         key = label ? label.get() : "";
     }
     return shortcut_label(combo, key);
+}
+
+std::string action_tooltip(const ShortcutMap& map, WindowAction action) {
+    return std::string(action_row(action).label) + " (" + binding_label(map, action) + ")";
 }
 
 std::optional<WindowAction> match_key_event(const ShortcutMap& map,

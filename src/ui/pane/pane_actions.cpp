@@ -1,0 +1,31 @@
+#include "ui/pane/pane_actions.hpp"
+
+namespace ombrix::ui {
+
+bool run_pane_action(WindowAction action, terminal::TerminalPane& pane) {
+    terminal::VteBackend& backend = pane.backend();
+    switch (action) {
+    case WindowAction::copy:
+        backend.copy();
+        return true;
+    case WindowAction::paste:
+        backend.paste();
+        return true;
+    case WindowAction::select_all:
+        backend.select_all();
+        return true;
+    case WindowAction::zoom_in:
+        backend.zoom_in();
+        return true;
+    case WindowAction::zoom_out:
+        backend.zoom_out();
+        return true;
+    case WindowAction::zoom_reset:
+        backend.zoom_reset();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace ombrix::ui
