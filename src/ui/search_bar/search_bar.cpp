@@ -121,6 +121,16 @@ bool SearchBar::is_shown() const {
     return gtk_widget_get_visible(bar_.get());
 }
 
+void SearchBar::follow_selection(AdwTabView* tab_view) {
+    connect<void(AdwTabView*, GParamSpec*)>(
+        tab_view, "notify::selected-page",
+        [weak_bar = weak_from_this()](AdwTabView*, GParamSpec*) {
+            if (auto bar = weak_bar.lock()) {
+                bar->retarget();
+            }
+        });
+}
+
 void SearchBar::retarget() {
     if (auto target = lookup_ ? lookup_() : nullptr) {
         target_ = target;

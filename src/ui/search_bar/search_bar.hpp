@@ -4,7 +4,7 @@
 #include "util/gobject_ptr.hpp"
 
 #include <functional>
-#include <gtk/gtk.h>
+#include <adwaita.h>
 #include <memory>
 
 namespace ombrix::ui {
@@ -30,8 +30,11 @@ public:
     // and repeat the last search, or close it.
     void toggle_search();
     // Points the search at the selected tab's focused pane (repeating the search there while
-    // the bar is shown); called when the selected tab changes.
+    // the bar is shown).
     void retarget();
+    // Retargets whenever the tab view selects another tab. The view's handler holds the bar
+    // weakly.
+    void follow_selection(AdwTabView* tab_view);
     // Searches the target for the entry's text with the two toggles' settings.
     void run_search();
     // Hides the bar, removes the target's highlight and gives the target the keyboard.

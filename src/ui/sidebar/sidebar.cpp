@@ -3,7 +3,6 @@
 #include "config/storage.hpp"
 #include "ui/sidebar/session_label.hpp"
 #include "ui/tab_manager/tab_icons.hpp"
-#include "ui/tab_manager/tab_manager.hpp"
 #include "util/signal.hpp"
 
 #include <vector>
@@ -27,13 +26,7 @@ GtkWidget* text_button(const char* text, const char* tooltip) {
     return button;
 }
 
-struct SessionRecord {
-    std::string title;
-    std::size_t pane_count = 0;
-    bool selected = false;
-};
-
-GtkWidget* session_row(std::size_t position, const SessionRecord& record, GdkTexture* icon) {
+GtkWidget* session_row(std::size_t position, const Session& record, GdkTexture* icon) {
     GtkWidget* row = gtk_list_box_row_new();
     gtk_widget_add_css_class(row, "ombrix-sidebar-row");
     gtk_widget_set_size_request(row, -1, 32);
@@ -80,16 +73,16 @@ guint theme_position(const theme::ThemeCatalogue& catalogue, const std::string& 
 
 } // namespace
 
-Sidebar::Sidebar(AdwTabView* tab_view, std::weak_ptr<TabManager> tabs, config::ConfigHandle config,
+Sidebar::Sidebar(std::weak_ptr<SessionSource> sessions, config::ConfigHandle config,
                  theme::CatalogueHandle catalogue, SidebarActions actions)
-    : tab_view_(tab_view), tabs_(std::move(tabs)), config_(std::move(config)),
+    : sessions_(std::move(sessions)), config_(std::move(config)),
       catalogue_(std::move(catalogue)), actions_(std::move(actions)) {}
 
-std::shared_ptr<Sidebar> Sidebar::create(AdwTabView* tab_view, std::weak_ptr<TabManager> tabs,
+std::shared_ptr<Sidebar> Sidebar::create(std::weak_ptr<SessionSource> sessions,
                                          config::ConfigHandle config,
                                          theme::CatalogueHandle catalogue, SidebarActions actions,
                                          const Tooltips& tooltips) {
-    std::shared_ptr<Sidebar> sidebar(new Sidebar(tab_view, std::move(tabs), std::move(config),
+    std::shared_ptr<Sidebar> sidebar(new Sidebar(std::move(sessions), std::move(config),
                                                  std::move(catalogue), std::move(actions)));
     sidebar->build(tooltips);
     return sidebar;
@@ -218,20 +211,13 @@ void Sidebar::refresh_sessions() {
     while (GtkWidget* child = gtk_widget_get_first_child(list)) {
         gtk_list_box_remove(GTK_LIST_BOX(list), child);
     }
-    auto view = tab_view_.get();
-    auto tabs = tabs_.lock();
-    if (!view || !tabs) {
+    auto source = sessions_.lock();
+    if (!source) {
         return;
     }
-    AdwTabPage* selected = adw_tab_view_get_selected_page(view.get());
     // Noted first and the tab list let go before any widget is made.
-    std::vector<SessionRecord> records;
-    for (const TabEntry& entry : tabs->tabs()) {
-        const char* title = adw_tab_page_get_title(entry.page.get());
-        records.push_back(SessionRecord{title ? title : "", entry.tree->pane_count(),
-                                        selected != nullptr && entry.page.get() == selected});
-    }
-    tabs.reset();
+    const std::vector<Session> records = source->sessions();
+    source.reset();
     auto icon = tab_icon_texture();
     for (std::size_t i = 0; i < records.size(); ++i) {
         gtk_list_box_append(GTK_LIST_BOX(list), session_row(i + 1, records[i], icon.get()));
@@ -240,14 +226,10 @@ void Sidebar::refresh_sessions() {
 
 void Sidebar::on_row_activated(GtkListBoxRow* row) {
     int index = gtk_list_box_row_get_index(row);
-    auto view = tab_view_.get();
-    auto tabs = tabs_.lock();
-    if (!view || !tabs || index < 0 || static_cast<std::size_t>(index) >= tabs->tabs().size()) {
-        return;
+    auto source = sessions_.lock();
+    if (source && index >= 0) {
+        source->select_session(static_cast<std::size_t>(index));
     }
-    GObjectPtr<AdwTabPage> page = tabs->tabs()[static_cast<std::size_t>(index)].page;
-    tabs.reset();
-    adw_tab_view_set_selected_page(view.get(), page.get());
 }
 
 void Sidebar::on_theme_selected() {

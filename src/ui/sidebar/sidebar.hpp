@@ -2,6 +2,7 @@
 
 #include "config/config.hpp"
 #include "theme/catalogue.hpp"
+#include "ui/tab_manager/session_source.hpp"
 #include "util/gobject_ptr.hpp"
 
 #include <adwaita.h>
@@ -11,8 +12,6 @@
 #include <string>
 
 namespace ombrix::ui {
-
-class TabManager;
 
 // What the sidebar's controls ask the window to do. Each is called on the main thread with
 // nothing of the sidebar borrowed.
@@ -34,7 +33,8 @@ public:
         std::string split_vertical = "Split Vertical (Ctrl+Shift+O)";
     };
 
-    static std::shared_ptr<Sidebar> create(AdwTabView* tab_view, std::weak_ptr<TabManager> tabs,
+    // The sidebar lists the sessions of the source, which it holds weakly.
+    static std::shared_ptr<Sidebar> create(std::weak_ptr<SessionSource> sessions,
                                            config::ConfigHandle config,
                                            theme::CatalogueHandle catalogue, SidebarActions actions,
                                            const Tooltips& tooltips);
@@ -57,7 +57,7 @@ public:
     GtkDropDown* theme_dropdown() const { return GTK_DROP_DOWN(themes_.get()); }
 
 private:
-    Sidebar(AdwTabView* tab_view, std::weak_ptr<TabManager> tabs, config::ConfigHandle config,
+    Sidebar(std::weak_ptr<SessionSource> sessions, config::ConfigHandle config,
             theme::CatalogueHandle catalogue, SidebarActions actions);
     void build(const Tooltips& tooltips);
     void connect_controls(GtkWidget* add, GtkWidget* fish, GtkWidget* bash, GtkWidget* horizontal,
@@ -65,8 +65,7 @@ private:
     void on_row_activated(GtkListBoxRow* row);
     void on_theme_selected();
 
-    GWeakPtr<AdwTabView> tab_view_;
-    std::weak_ptr<TabManager> tabs_;
+    std::weak_ptr<SessionSource> sessions_;
     config::ConfigHandle config_;
     theme::CatalogueHandle catalogue_;
     SidebarActions actions_;

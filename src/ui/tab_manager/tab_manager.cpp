@@ -70,6 +70,9 @@ void TabManager::connect_tab_view() {
         view.get(), "page-reordered", [self](AdwTabView*, AdwTabPage* page, int position) {
             self->on_page_reordered(page, position);
         });
+    connect<void(AdwTabView*, GParamSpec*)>(
+        view.get(), "notify::selected-page",
+        [self](AdwTabView*, GParamSpec*) { self->on_selection_changed(); });
     connect<gboolean(AdwTabView*, AdwTabPage*)>(
         view.get(), "close-page", [self](AdwTabView* tab_view, AdwTabPage* page) -> gboolean {
             // A shell that ended while the question was open could not close its tab then.
@@ -370,6 +373,38 @@ void TabManager::update_tab_indicators() {
         bool show = dot && selected != nullptr && entry.page.get() == selected;
         adw_tab_page_set_indicator_icon(entry.page.get(), show ? G_ICON(dot.get()) : nullptr);
     }
+}
+
+void TabManager::on_selection_changed() {
+    update_tab_indicators();
+    // The keyboard goes to the tab's marked pane, the one its key actions act on.
+    if (terminal::PaneRef pane = focused_pane()) {
+        pane->grab_focus();
+    }
+    notify_sessions_changed();
+}
+
+std::vector<Session> TabManager::sessions() const {
+    auto view = tab_view();
+    AdwTabPage* selected = view ? adw_tab_view_get_selected_page(view.get()) : nullptr;
+    std::vector<Session> result;
+    result.reserve(tabs_.size());
+    for (const TabEntry& entry : tabs_) {
+        const char* title = adw_tab_page_get_title(entry.page.get());
+        result.push_back(Session{title ? title : "", entry.tree->pane_count(),
+                                 selected != nullptr && entry.page.get() == selected});
+    }
+    return result;
+}
+
+void TabManager::select_session(std::size_t position) {
+    auto view = tab_view();
+    if (!view || position >= tabs_.size()) {
+        return;
+    }
+    // Selecting runs the selection handlers, which may change the list: hold the page itself.
+    GObjectPtr<AdwTabPage> page = tabs_[position].page;
+    adw_tab_view_set_selected_page(view.get(), page.get());
 }
 
 void TabManager::set_sessions_changed_handler(std::function<void()> handler) {

@@ -6,6 +6,7 @@
 #include "terminal/terminal_pane.hpp"
 #include "theme/catalogue.hpp"
 #include "ui/pane/pane_tree.hpp"
+#include "ui/tab_manager/session_source.hpp"
 #include "util/gobject_ptr.hpp"
 
 #include <adwaita.h>
@@ -26,11 +27,12 @@ struct TabEntry {
 
 // The window's tab list, kept in the tab view's page order: reordering in the tab bar and
 // tabs dragged between windows are followed, so every tab of the view is in the list.
-class TabManager : public std::enable_shared_from_this<TabManager> {
+class TabManager : public SessionSource, public std::enable_shared_from_this<TabManager> {
 public:
     // Takes over the tab view's page bookkeeping ("page-attached", "page-detached",
-    // "page-reordered"). The manager holds the view weakly: the view owns what the manager
-    // refers to, never the other way round.
+    // "page-reordered") and follows its selection: the selection dot, the keyboard focus on
+    // the selected tab's marked pane and the sessions list. The manager holds the view weakly:
+    // the view owns what the manager refers to, never the other way round.
     static std::shared_ptr<TabManager> create(AdwTabView* tab_view, config::ConfigHandle config,
                                               theme::CatalogueHandle catalogue);
     // The manager of the window that shows this tab view, if it still exists.
@@ -78,12 +80,16 @@ public:
     void set_sessions_changed_handler(std::function<void()> handler);
     void notify_sessions_changed() const;
 
+    std::vector<Session> sessions() const override;
+    void select_session(std::size_t position) override;
+
 private:
     TabManager(AdwTabView* tab_view, config::ConfigHandle config, theme::CatalogueHandle catalogue);
     void connect_tab_view();
     void on_page_attached(AdwTabPage* page, int position);
     void on_page_detached(AdwTabPage* page);
     void on_page_reordered(AdwTabPage* page, int position);
+    void on_selection_changed();
     // Puts an entry at the page's position in the view (clamped to the list).
     void insert_entry(AdwTabPage* page, const PaneTreeRef& tree, int position);
     // The pane tree of the selected tab, or null.

@@ -37,18 +37,21 @@ AdwTabBar* new_tab_bar(AdwTabView* tab_view) {
 }
 
 // Find in scrollback, searching the selected tab's focused pane.
-std::shared_ptr<SearchBar> new_search_bar(const std::shared_ptr<TabManager>& tabs) {
-    return SearchBar::create([tabs = std::weak_ptr<TabManager>(tabs)]() {
+std::shared_ptr<SearchBar> new_search_bar(AdwTabView* tab_view,
+                                          const std::shared_ptr<TabManager>& tabs) {
+    auto bar = SearchBar::create([tabs = std::weak_ptr<TabManager>(tabs)]() {
         auto manager = tabs.lock();
         terminal::PaneRef pane = manager ? manager->focused_pane() : nullptr;
         // Shares the pane's ownership, so a weak holder lets the pane (and its shell) go.
         return pane ? std::shared_ptr<terminal::TerminalBackend>(pane, &pane->backend()) : nullptr;
     });
+    bar->follow_selection(tab_view);
+    return bar;
 }
 
 // The sidebar: sessions, shell and split buttons, theme chooser. Its actions hold the window's
 // parts weakly; the sessions list follows every tab change.
-std::shared_ptr<Sidebar> new_sidebar(AdwTabView* tab_view, const WindowContextRef& context) {
+std::shared_ptr<Sidebar> new_sidebar(const WindowContextRef& context) {
     std::weak_ptr<WindowContext> weak_context = context;
     std::weak_ptr<TabManager> weak_tabs = context->tabs;
     SidebarActions actions{[weak_tabs](const std::optional<std::string>& shell) {
@@ -73,7 +76,7 @@ std::shared_ptr<Sidebar> new_sidebar(AdwTabView* tab_view, const WindowContextRe
                            }};
     Sidebar::Tooltips tooltips{action_tooltip(context->shortcuts, WindowAction::split_horizontal),
                                action_tooltip(context->shortcuts, WindowAction::split_vertical)};
-    auto sidebar = Sidebar::create(tab_view, context->tabs, context->config, context->catalogue,
+    auto sidebar = Sidebar::create(context->tabs, context->config, context->catalogue,
                                    std::move(actions), tooltips);
     context->tabs->set_sessions_changed_handler([weak_sidebar = std::weak_ptr<Sidebar>(sidebar)] {
         if (auto panel = weak_sidebar.lock()) {
@@ -145,9 +148,9 @@ MainWindow build_main_window(AdwApplication* application, const config::ConfigHa
                                                       nullptr});
     WindowContext& context = *result.context;
     result.tab_bar = ref_sink(new_tab_bar(tab_view));
-    result.search_bar = context.search_bar = new_search_bar(result.tabs);
+    result.search_bar = context.search_bar = new_search_bar(tab_view, result.tabs);
     result.search_row = ref(result.search_bar->widget());
-    result.sidebar_panel = context.sidebar = new_sidebar(tab_view, result.context);
+    result.sidebar_panel = context.sidebar = new_sidebar(result.context);
     result.sidebar = ref(result.sidebar_panel->widget());
     result.split_view =
         ref_sink(new_split_view(result.sidebar.get(), result.search_row.get(), tab_view));
@@ -166,7 +169,7 @@ MainWindow build_main_window(AdwApplication* application, const config::ConfigHa
     // Shown as the configuration last left it.
     set_sidebar_visible(result.split_view.get(), header.sidebar_toggle,
                         config->window.sidebar_visible);
-    follow_selected_tab(GTK_WINDOW(window), tab_view, result.context);
+    follow_tab_title(GTK_WINDOW(window), tab_view);
     install_key_controller(GTK_WINDOW(window), result.context);
     track_window_state(GTK_WINDOW(window), config);
     ask_before_window_closes(GTK_WINDOW(window), result.tabs, config);

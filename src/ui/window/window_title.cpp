@@ -26,19 +26,12 @@ ScopedConnection track_page_title(GtkWindow* window, AdwTabPage* page) {
 
 } // namespace
 
-void follow_selected_tab(GtkWindow* window, AdwTabView* tab_view, const WindowContextRef& context) {
-    // The window belongs to the toolkit and the panels to the context: all held weakly.
+void follow_tab_title(GtkWindow* window, AdwTabView* tab_view) {
+    // The window belongs to the toolkit: held weakly by its tab view's handler.
     connect<void(AdwTabView*, GParamSpec*)>(
         tab_view, "notify::selected-page",
-        [tabs = std::weak_ptr<TabManager>(context->tabs),
-         search = std::weak_ptr<SearchBar>(context->search_bar),
-         weak_window = GWeakPtr<GtkWindow>(window),
+        [weak_window = GWeakPtr<GtkWindow>(window),
          title_tracking = std::make_shared<ScopedConnection>()](AdwTabView* view, GParamSpec*) {
-            auto manager = tabs.lock();
-            if (!manager) {
-                return;
-            }
-            manager->update_tab_indicators();
             AdwTabPage* page = adw_tab_view_get_selected_page(view);
             auto window = weak_window.get();
             if (page != nullptr && window) {
@@ -47,14 +40,6 @@ void follow_selected_tab(GtkWindow* window, AdwTabView* tab_view, const WindowCo
             } else {
                 title_tracking->disconnect();
             }
-            // The keyboard goes to the tab's marked pane, the one its key actions act on.
-            if (terminal::PaneRef pane = manager->focused_pane()) {
-                pane->grab_focus();
-            }
-            if (auto bar = search.lock()) {
-                bar->retarget();
-            }
-            manager->notify_sessions_changed();
         });
 }
 

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "ui/window/window_context.hpp"
-
 #include <adwaita.h>
 
 namespace ombrix::ui {
 
-// What follows the selected tab: the selection dot, the window title
-// ("Zelvane Terminal - <tab title>", kept in step with that title), the keyboard focus (the tab's
-// marked pane), the search bar's target and the sessions list. Further parts that track the current
-// tab hook in here.
-void follow_selected_tab(GtkWindow* window, AdwTabView* tab_view, const WindowContextRef& context);
+// The window title names the selected tab ("Zelvane Terminal - <tab title>") and keeps in step
+// with that tab's title. The tab list follows the selection itself (the selection dot, the
+// keyboard focus, the sessions list) and so does the search bar (its target).
+void follow_tab_title(GtkWindow* window, AdwTabView* tab_view);
 
 } // namespace ombrix::ui
