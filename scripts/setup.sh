@@ -10,6 +10,7 @@ packages=(
   librsvg2-common fonts-dejavu-core
   libx11-dev bash fish dbus dbus-x11 xvfb xauth xdotool x11-xkb-utils imagemagick openbox
   desktop-file-utils appstream
+  clang-format-16
 )
 
 missing=()

@@ -7,9 +7,13 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 scripts/setup.sh
-scripts/build.sh build -Dstrict_api=true
-scripts/build.sh build-sanitize -Dstrict_api=true -Db_sanitize=address,undefined -Db_lundef=false \
-  -Dbuildtype=debug
+# A formatting difference fails the run, after the tests have run too.
+format_status=0
+scripts/check-format.sh || format_status=1
+# Warnings are errors in the test builds.
+scripts/build.sh build -Dstrict_api=true -Dwerror=true
+scripts/build.sh build-sanitize -Dstrict_api=true -Dwerror=true -Db_sanitize=address,undefined \
+  -Db_lundef=false -Dbuildtype=debug
 # The loaders' libFuzzer targets must keep building; this replays their seed corpus once.
 scripts/fuzz.sh 0
 
@@ -83,4 +87,8 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
   run_suite build-sanitize --no-suite unit --num-processes 2 --timeout-multiplier 3 || status=1
 
 summary "$work/build.log" "$work/build-sanitize-unit.log" "$work/build-sanitize.log"
+if [ "$format_status" -ne 0 ]; then
+  echo "ombrix: formatting differs (scripts/check-format.sh)"
+  status=1
+fi
 exit $status
