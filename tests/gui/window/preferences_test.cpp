@@ -408,7 +408,8 @@ TEST_F(PreferencesTest, LeavingTheRowOrClosingTheDialogSavesWhatWasTyped) {
     pump_for(50);
     gtk_editable_set_text(GTK_EDITABLE(family), "Serif");
     ASSERT_FALSE(config_file_exists());
-    ASSERT_TRUE(gtk_widget_grab_focus(row(dialog, "App Font Family")));
+    // (To a row that is no text, so closing below takes no text row's keyboard away.)
+    ASSERT_TRUE(gtk_widget_grab_focus(row(dialog, "Cursor Shape")));
     EXPECT_EQ(saved().appearance.font_family, "Serif");
 
     gtk_editable_set_text(GTK_EDITABLE(family), "Sans");
