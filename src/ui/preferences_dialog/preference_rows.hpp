@@ -50,8 +50,6 @@ struct RowLayout {
     Setting setting;
     std::string_view title;
     RowKind kind;
-    // Whether a change is re-applied to the window's terminals (and stylesheet).
-    bool applies_to_terminals;
     std::optional<SpinRange> range; // spin rows only
 };
 
