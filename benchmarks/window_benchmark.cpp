@@ -1,9 +1,9 @@
 // Prints figures for a real window: new-tab time until the shell runs, resident memory with 1
 // and 20 tabs, and the time of one apply_window_theme with 20 panes. Needs a display.
-#include "config/config.hpp"
+#include "config/config_store.hpp"
 #include "theme/catalogue.hpp"
+#include "ui/main_loop_timer.hpp"
 #include "ui/window/main_window.hpp"
-#include "ui/window/window_theme.hpp"
 
 #include <adwaita.h>
 #include <chrono>
@@ -60,12 +60,13 @@ int main() {
     g_application_register(G_APPLICATION(app), nullptr, nullptr);
     g_application_hold(G_APPLICATION(app));
 
-    auto config = std::make_shared<ombrix::config::Config>();
+    auto store = ombrix::config::ConfigStore::create(ombrix::config::Config{},
+                                                     std::make_unique<ombrix::ui::MainLoopTimer>());
     auto catalogue =
         std::make_shared<ombrix::theme::ThemeCatalogue>(ombrix::theme::ThemeCatalogue::load());
 
     auto start = Clock::now();
-    ombrix::ui::MainWindow window = ombrix::ui::build_main_window(app, config, catalogue);
+    ombrix::ui::MainWindow window = ombrix::ui::build_main_window(app, store, catalogue);
     gtk_window_present(GTK_WINDOW(window.window.get()));
     pump_until([&] { return all_running(*window.tabs); });
     std::printf("window with first shell running: %.1f ms (shell %s)\n", ms_since(start),
@@ -88,8 +89,10 @@ int main() {
     const int runs = 20;
     auto theme_start = Clock::now();
     for (int i = 0; i < runs; ++i) {
-        config->appearance.theme = i % 2 ? "nord" : "dracula";
-        ombrix::ui::apply_window_theme(*window.context);
+        // The window re-applies its theme as the store tells it (apply_window_theme).
+        store->update(
+            [&](ombrix::config::Config& c) { c.appearance.theme = i % 2 ? "nord" : "dracula"; },
+            ombrix::config::SaveTiming::with_next_save);
     }
     std::printf("apply_window_theme with %zu panes: %.2f ms (mean of %d)\n",
                 window.tabs->all_panes().size(), ms_since(theme_start) / runs, runs);

@@ -2,8 +2,10 @@
 
 #include "app/command_line.hpp"
 #include "app/logging.hpp"
+#include "config/config_store.hpp"
 #include "config/storage.hpp"
 #include "theme/catalogue.hpp"
+#include "ui/main_loop_timer.hpp"
 #include "ui/tab_manager/tab_icons.hpp"
 #include "ui/window/main_window.hpp"
 #include "ui/window/window_theme.hpp"
@@ -85,26 +87,30 @@ int run(int argc, char** argv) {
         g_object_new(raw_command_line_application_type(), "application-id", OMBRIX_APP_ID, "flags",
                      G_APPLICATION_HANDLES_COMMAND_LINE, nullptr)));
 
-    auto config = std::make_shared<config::Config>(config::load_config());
+    auto store =
+        config::ConfigStore::create(config::load_config(), std::make_unique<ui::MainLoopTimer>());
     auto catalogue = std::make_shared<theme::ThemeCatalogue>(theme::ThemeCatalogue::load());
     reinterpret_cast<OmbrixApplication*>(application.get())->start_color_scheme =
-        ui::color_scheme_of(catalogue->get(config->appearance.theme));
+        ui::color_scheme_of(catalogue->get(store->current().appearance.theme));
 
     // The command line's command and directory for the window that its activation opens; taken
     // (and so cleared) by that activation, so other activations open ordinary windows.
     auto next_launch = std::make_shared<terminal::LaunchOptions>();
     connect<void(GApplication*)>(
-        application.get(), "activate", [config, catalogue, next_launch](GApplication* app) {
+        application.get(), "activate", [store, catalogue, next_launch](GApplication* app) {
             terminal::LaunchOptions launch = std::exchange(*next_launch, {});
             ui::MainWindow window =
-                ui::build_main_window(ADW_APPLICATION(app), config, catalogue, launch);
+                ui::build_main_window(ADW_APPLICATION(app), store, catalogue, launch);
             gtk_window_present(GTK_WINDOW(window.window.get()));
         });
     connect<int(GApplication*, GApplicationCommandLine*)>(
         application.get(), "command-line",
-        [config, next_launch](GApplication* app, GApplicationCommandLine* command_line) {
-            return handle_command_line(app, command_line, config, *next_launch);
+        [store, next_launch](GApplication* app, GApplicationCommandLine* command_line) {
+            return handle_command_line(app, command_line, *store, *next_launch);
         });
+    // A change still waiting to settle (a size, a text being typed) is saved before the end.
+    connect<void(GApplication*)>(application.get(), "shutdown",
+                                 [store](GApplication*) { store->flush(); });
 
     int status = g_application_run(G_APPLICATION(application.get()), argc, argv);
     application.reset();

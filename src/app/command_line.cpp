@@ -53,7 +53,7 @@ std::optional<terminal::CommandChoice> launch_command(GApplicationCommandLine* c
 } // namespace
 
 int handle_command_line(GApplication* application, GApplicationCommandLine* command_line,
-                        const config::ConfigHandle& config, terminal::LaunchOptions& next_launch) {
+                        config::ConfigStore& store, terminal::LaunchOptions& next_launch) {
     const Options options = parse_options(arguments_of(command_line));
     if (options.request == OptionRequest::help) {
         g_application_command_line_print(command_line, "%s", help_text().c_str());
@@ -67,7 +67,9 @@ int handle_command_line(GApplication* application, GApplicationCommandLine* comm
         // The theme is saved with the configuration, which holds text.
         GCharPtr valid(
             g_utf8_make_valid(options.theme->data(), static_cast<gssize>(options.theme->size())));
-        config->appearance.theme = valid.get();
+        const std::string theme = valid.get();
+        store.update([&](config::Config& config) { config.appearance.theme = theme; },
+                     config::SaveTiming::with_next_save);
     }
     const terminal::ShellSearch search = search_of(command_line);
     terminal::LaunchOptions launch;

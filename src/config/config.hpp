@@ -89,8 +89,8 @@ struct Config {
     bool operator==(const Config&) const = default;
 };
 
-// The one configuration of the process, shared by the application's handlers and every
-// window. Used on the main thread only.
-using ConfigHandle = std::shared_ptr<Config>;
+// A read-only view of the process's one configuration, for whoever only reads it; changes go
+// through its owner, config::ConfigStore (config_store.hpp). Used on the main thread only.
+using ConfigHandle = std::shared_ptr<const Config>;
 
 } // namespace ombrix::config

@@ -50,8 +50,6 @@ struct RowLayout {
     Setting setting;
     std::string_view title;
     RowKind kind;
-    // Whether a change is re-applied to the window's terminals (and stylesheet).
-    bool applies_to_terminals;
     std::optional<SpinRange> range; // spin rows only
 };
 
@@ -85,7 +83,7 @@ bool toggle_value(const config::Config& config, Setting setting);
 // The key's text; an optional key that is not set shows as empty.
 std::string entry_text(const config::Config& config, Setting setting);
 
-// --- Changes. Each returns whether the configuration was written (so it must be saved). ---
+// --- Changes. Each returns whether it wrote the configuration. ---
 
 // A position beyond the list (the captured themes, or the three fixed values) writes nothing.
 bool write_combo(config::Config& config, Setting setting, unsigned position,

@@ -1,9 +1,7 @@
 #include "ui/preferences_dialog/preferences_dialog.hpp"
 
-#include "config/storage.hpp"
 #include "ui/adw_compat.hpp"
 #include "ui/preferences_dialog/preference_rows.hpp"
-#include "ui/window/window_theme.hpp"
 #include "util/gobject_ptr.hpp"
 #include "util/signal.hpp"
 
@@ -14,35 +12,28 @@
 namespace ombrix::ui {
 namespace {
 
-// What every row handler of one dialog shares. The window is held weakly: a dialog that
-// outlives its window for a moment must not keep the window's terminals.
+// What every row handler of one dialog shares. Re-applying a change is the windows' business:
+// they follow the store.
 struct PreferencesDialog {
-    config::ConfigHandle config;
+    config::StoreHandle store;
     prefs::ThemeList themes; // as the catalogue listed them when the dialog was built
-    std::weak_ptr<WindowContext> window;
     // Set while the theme row moves to show a theme chosen elsewhere: that is no new choice.
     bool following_theme = false;
+    // The theme row following theme changes made elsewhere, until the dialog goes.
+    config::ConfigStore::Subscription theme_follow;
 };
 
 using DialogRef = std::shared_ptr<PreferencesDialog>;
 
-// After a row wrote the configuration: save (a failure leaves the change in memory for the
-// next save, and is not shown), then re-apply where the row says so.
-void commit(const PreferencesDialog& dialog, const prefs::RowLayout& row, bool written) {
-    if (!written) {
-        return;
-    }
-    (void)config::save_config(*dialog.config);
-    auto window = dialog.window.lock();
-    if (!window) {
-        return;
-    }
-    if (row.applies_to_terminals) {
-        apply_config_to_terminals(*window);
-    }
-    if (row.setting == prefs::Setting::theme && window->sidebar) {
-        window->sidebar->sync_theme_selection();
-    }
+// Writes a row's value into the configuration. A text typed letter by letter is saved once the
+// typing pauses (or the row loses the keyboard, or the dialog closes); every other row saves at
+// once. A failed save leaves the change in memory for the next save, and is not shown.
+template <class Write>
+void commit(const PreferencesDialog& dialog, const prefs::RowLayout& row, Write write) {
+    const config::SaveTiming timing = row.kind == prefs::RowKind::entry
+                                          ? config::SaveTiming::when_settled
+                                          : config::SaveTiming::now;
+    dialog.store->update([&](config::Config& config) { write(config); }, timing);
 }
 
 GtkWidget* combo_row(const DialogRef& dialog, const prefs::RowLayout& row) {
@@ -58,16 +49,18 @@ GtkWidget* combo_row(const DialogRef& dialog, const prefs::RowLayout& row) {
     }
     GtkWidget* widget = adw_combo_row_new();
     adw_combo_row_set_model(ADW_COMBO_ROW(widget), G_LIST_MODEL(labels.get()));
-    adw_combo_row_set_selected(ADW_COMBO_ROW(widget),
-                               prefs::combo_position(*dialog->config, row.setting, dialog->themes));
+    adw_combo_row_set_selected(
+        ADW_COMBO_ROW(widget),
+        prefs::combo_position(dialog->store->current(), row.setting, dialog->themes));
     connect<void(AdwComboRow*, GParamSpec*)>(
         widget, "notify::selected", [dialog, row](AdwComboRow* combo, GParamSpec*) {
             if (dialog->following_theme) {
                 return;
             }
-            bool written = prefs::write_combo(*dialog->config, row.setting,
-                                              adw_combo_row_get_selected(combo), dialog->themes);
-            commit(*dialog, row, written);
+            const unsigned position = adw_combo_row_get_selected(combo);
+            commit(*dialog, row, [&](config::Config& config) {
+                prefs::write_combo(config, row.setting, position, dialog->themes);
+            });
         });
     return widget;
 }
@@ -77,15 +70,15 @@ GtkWidget* spin_row(const DialogRef& dialog, const prefs::RowLayout& row) {
     // The adjustment clamps a value from the file that lies outside the row's range; that
     // is shown, not saved.
     auto adjustment =
-        ref_sink(gtk_adjustment_new(prefs::spin_value(*dialog->config, row.setting), range.lower,
-                                    range.upper, range.step, range.page, 0.0));
+        ref_sink(gtk_adjustment_new(prefs::spin_value(dialog->store->current(), row.setting),
+                                    range.lower, range.upper, range.step, range.page, 0.0));
     GtkWidget* widget = compat::spin_row_new(std::string(row.title).c_str(), adjustment.get(),
                                              range.climb_rate, range.digits);
     connect<void(GtkAdjustment*)>(
         adjustment.get(), "value-changed", [dialog, row](GtkAdjustment* changed) {
-            bool written =
-                prefs::write_spin(*dialog->config, row.setting, gtk_adjustment_get_value(changed));
-            commit(*dialog, row, written);
+            const double value = gtk_adjustment_get_value(changed);
+            commit(*dialog, row,
+                   [&](config::Config& config) { prefs::write_spin(config, row.setting, value); });
         });
     return widget;
 }
@@ -93,59 +86,56 @@ GtkWidget* spin_row(const DialogRef& dialog, const prefs::RowLayout& row) {
 GtkWidget* entry_row(const DialogRef& dialog, const prefs::RowLayout& row) {
     GtkWidget* widget = adw_entry_row_new();
     gtk_editable_set_text(GTK_EDITABLE(widget),
-                          prefs::entry_text(*dialog->config, row.setting).c_str());
-    // Every keystroke is a change: a family typed letter by letter is applied as it grows.
+                          prefs::entry_text(dialog->store->current(), row.setting).c_str());
+    // Every keystroke is a change: a family typed letter by letter is applied as it grows, and
+    // saved when the typing pauses.
     connect<void(GtkEditable*)>(widget, "changed", [dialog, row](GtkEditable* editable) {
-        bool written =
-            prefs::write_entry(*dialog->config, row.setting, gtk_editable_get_text(editable));
-        commit(*dialog, row, written);
+        const std::string text = gtk_editable_get_text(editable);
+        commit(*dialog, row,
+               [&](config::Config& config) { prefs::write_entry(config, row.setting, text); });
     });
+    // Leaving the row ends the typing: what it wrote is saved now.
+    GtkEventController* focus = gtk_event_controller_focus_new();
+    connect<void(GtkEventControllerFocus*)>(
+        focus, "leave", [store = dialog->store](GtkEventControllerFocus*) { store->flush(); });
+    gtk_widget_add_controller(widget, focus);
     return widget;
 }
 
 GtkWidget* switch_row(const DialogRef& dialog, const prefs::RowLayout& row) {
     GtkWidget* widget = compat::switch_row_new(std::string(row.title).c_str());
-    compat::switch_row_set_active(widget, prefs::toggle_value(*dialog->config, row.setting));
-    connect<void(GObject*, GParamSpec*)>(
-        compat::switch_row_state(widget), "notify::active",
-        [dialog, row](GObject* state, GParamSpec*) {
-            gboolean active = FALSE;
-            g_object_get(state, "active", &active, nullptr);
-            commit(*dialog, row, prefs::write_toggle(*dialog->config, row.setting, active));
-        });
+    compat::switch_row_set_active(widget,
+                                  prefs::toggle_value(dialog->store->current(), row.setting));
+    connect<void(GObject*, GParamSpec*)>(compat::switch_row_state(widget), "notify::active",
+                                         [dialog, row](GObject* state, GParamSpec*) {
+                                             gboolean active = FALSE;
+                                             g_object_get(state, "active", &active, nullptr);
+                                             commit(*dialog, row, [&](config::Config& config) {
+                                                 prefs::write_toggle(config, row.setting, active);
+                                             });
+                                         });
     return widget;
 }
 
-// The theme row shows the configured theme when the sidebar's chooser changes it. The
-// chooser outlives the dialog, so the connection ends with the row.
-void follow_sidebar_theme(const DialogRef& dialog, GtkWidget* theme_row) {
-    auto window = dialog->window.lock();
-    if (!window || !window->sidebar) {
-        return;
-    }
-    GtkDropDown* chooser = window->sidebar->theme_dropdown();
-    gulong handler = connect<void(GtkDropDown*, GParamSpec*)>(
-        chooser, "notify::selected",
-        [dialog, weak_row = GWeakPtr<GtkWidget>(theme_row)](GtkDropDown*, GParamSpec*) {
+// The theme row shows the configured theme when it is chosen elsewhere (the sidebar's chooser).
+// The row is held weakly; the subscription ends with the dialog.
+void follow_theme(const DialogRef& dialog, GtkWidget* theme_row) {
+    dialog->theme_follow =
+        dialog->store->subscribe([weak_dialog = std::weak_ptr<PreferencesDialog>(dialog),
+                                  weak_row = GWeakPtr<GtkWidget>(theme_row)](
+                                     const config::Config& before, const config::Config& after) {
+            auto dialog = weak_dialog.lock();
             auto row = weak_row.get();
-            if (!row) {
+            if (!dialog || !row || before.appearance.theme == after.appearance.theme) {
                 return;
             }
-            unsigned position =
-                prefs::combo_position(*dialog->config, prefs::Setting::theme, dialog->themes);
+            unsigned position = prefs::combo_position(after, prefs::Setting::theme, dialog->themes);
             if (adw_combo_row_get_selected(ADW_COMBO_ROW(row.get())) == position) {
                 return;
             }
             dialog->following_theme = true;
             adw_combo_row_set_selected(ADW_COMBO_ROW(row.get()), position);
             dialog->following_theme = false;
-        });
-    connect<void(GtkWidget*)>(
-        theme_row, "destroy", [weak_chooser = GWeakPtr<GtkDropDown>(chooser), handler](GtkWidget*) {
-            auto alive = weak_chooser.get();
-            if (alive && g_signal_handler_is_connected(alive.get(), handler)) {
-                g_signal_handler_disconnect(alive.get(), handler);
-            }
         });
 }
 
@@ -169,9 +159,10 @@ GtkWidget* build_row(const DialogRef& dialog, const prefs::RowLayout& row) {
 
 } // namespace
 
-GtkWidget* open_preferences_dialog(GtkWindow* parent, const WindowContextRef& window) {
-    auto dialog = std::make_shared<PreferencesDialog>(
-        PreferencesDialog{window->config, window->catalogue->list(), window, false});
+GtkWidget* open_preferences_dialog(GtkWindow* parent, const config::StoreHandle& store,
+                                   const theme::ThemeCatalogue& catalogue) {
+    auto dialog =
+        std::make_shared<PreferencesDialog>(PreferencesDialog{store, catalogue.list(), false, {}});
 
     GtkWidget* preferences = compat::preferences_new("Preferences");
     gtk_widget_add_css_class(preferences, "ombrix-preferences");
@@ -189,7 +180,7 @@ GtkWidget* open_preferences_dialog(GtkWindow* parent, const WindowContextRef& wi
             for (const auto& row : group_layout.rows) {
                 GtkWidget* widget = build_row(dialog, row);
                 if (row.setting == prefs::Setting::theme) {
-                    follow_sidebar_theme(dialog, widget);
+                    follow_theme(dialog, widget);
                 }
                 adw_preferences_group_add(ADW_PREFERENCES_GROUP(group), widget);
             }
@@ -197,6 +188,13 @@ GtkWidget* open_preferences_dialog(GtkWindow* parent, const WindowContextRef& wi
         }
         compat::preferences_add_page(preferences, ADW_PREFERENCES_PAGE(page));
     }
+    // Closing the dialog ends the typing too (it is unrealized whether it is a window of its
+    // own or a dialog inside the window), and the theme row stops following.
+    connect<void(GtkWidget*)>(preferences, "unrealize", [store](GtkWidget*) { store->flush(); });
+    connect<void(GtkWidget*)>(preferences, "destroy", [dialog](GtkWidget*) {
+        dialog->theme_follow.reset();
+        dialog->store->flush();
+    });
     compat::preferences_present(preferences, parent);
     return preferences;
 }

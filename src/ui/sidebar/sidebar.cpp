@@ -1,6 +1,5 @@
 #include "ui/sidebar/sidebar.hpp"
 
-#include "config/storage.hpp"
 #include "ui/sidebar/session_label.hpp"
 #include "ui/tab_manager/tab_icons.hpp"
 #include "util/signal.hpp"
@@ -73,18 +72,26 @@ guint theme_position(const theme::ThemeCatalogue& catalogue, const std::string& 
 
 } // namespace
 
-Sidebar::Sidebar(std::weak_ptr<SessionSource> sessions, config::ConfigHandle config,
+Sidebar::Sidebar(std::weak_ptr<SessionSource> sessions, config::StoreHandle store,
                  theme::CatalogueHandle catalogue, SidebarActions actions)
-    : sessions_(std::move(sessions)), config_(std::move(config)),
-      catalogue_(std::move(catalogue)), actions_(std::move(actions)) {}
+    : sessions_(std::move(sessions)), store_(std::move(store)), catalogue_(std::move(catalogue)),
+      actions_(std::move(actions)) {}
 
 std::shared_ptr<Sidebar> Sidebar::create(std::weak_ptr<SessionSource> sessions,
-                                         config::ConfigHandle config,
+                                         config::StoreHandle store,
                                          theme::CatalogueHandle catalogue, SidebarActions actions,
                                          const Tooltips& tooltips) {
-    std::shared_ptr<Sidebar> sidebar(new Sidebar(std::move(sessions), std::move(config),
+    std::shared_ptr<Sidebar> sidebar(new Sidebar(std::move(sessions), std::move(store),
                                                  std::move(catalogue), std::move(actions)));
     sidebar->build(tooltips);
+    sidebar->theme_follow_ =
+        sidebar->store_->subscribe([weak = std::weak_ptr<Sidebar>(sidebar)](
+                                       const config::Config& before, const config::Config& after) {
+            auto self = weak.lock();
+            if (self && before.appearance.theme != after.appearance.theme) {
+                self->sync_theme_selection();
+            }
+        });
     return sidebar;
 }
 
@@ -157,7 +164,7 @@ void Sidebar::build(const Tooltips& tooltips) {
     gtk_widget_set_size_request(themes, -1, 32);
     // Selected before the handler is connected, so building chooses nothing.
     gtk_drop_down_set_selected(GTK_DROP_DOWN(themes),
-                               theme_position(*catalogue_, config_->appearance.theme));
+                               theme_position(*catalogue_, store_->current().appearance.theme));
     gtk_box_append(GTK_BOX(box), themes);
 
     connect_controls(add, fish, bash, horizontal, vertical);
@@ -241,16 +248,14 @@ void Sidebar::on_theme_selected() {
     if (position >= themes.size()) {
         return;
     }
-    config_->appearance.theme = themes[position].first;
-    // A failed save is not shown; the theme still applies to the running window.
-    (void)config::save_config(*config_);
-    if (actions_.theme_chosen) {
-        actions_.theme_chosen();
-    }
+    // The windows restyle as the store tells them; a failed save is not shown.
+    const std::string& name = themes[position].first;
+    store_->update([&](config::Config& config) { config.appearance.theme = name; },
+                   config::SaveTiming::now);
 }
 
 void Sidebar::sync_theme_selection() {
-    guint position = theme_position(*catalogue_, config_->appearance.theme);
+    guint position = theme_position(*catalogue_, store_->current().appearance.theme);
     if (gtk_drop_down_get_selected(theme_dropdown()) == position) {
         return;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/config.hpp"
+#include "config/config_store.hpp"
 #include "theme/catalogue.hpp"
 #include "ui/tab_manager/session_source.hpp"
 #include "util/gobject_ptr.hpp"
@@ -19,13 +19,13 @@ struct SidebarActions {
     std::function<void(const std::optional<std::string>& shell)> new_tab;
     std::function<void()> split_horizontal;
     std::function<void()> split_vertical;
-    // The configured theme has changed (and been saved): restyle the window.
-    std::function<void()> theme_chosen;
 };
 
 // The window's sidebar column: the session list, the shell and split buttons and the theme
-// chooser. The column's widgets hold the sidebar only weakly; whoever calls refresh_sessions
-// (the window's handlers, the tab list) keeps it.
+// chooser. The chooser writes the configured theme through the store and follows it when it is
+// changed elsewhere; the window restyles itself as the store tells it. The column's widgets hold
+// the sidebar only weakly; whoever calls refresh_sessions (the window's handlers, the tab list)
+// keeps it.
 class Sidebar : public std::enable_shared_from_this<Sidebar> {
 public:
     struct Tooltips {
@@ -35,7 +35,7 @@ public:
 
     // The sidebar lists the sessions of the source, which it holds weakly.
     static std::shared_ptr<Sidebar> create(std::weak_ptr<SessionSource> sessions,
-                                           config::ConfigHandle config,
+                                           config::StoreHandle store,
                                            theme::CatalogueHandle catalogue, SidebarActions actions,
                                            const Tooltips& tooltips);
 
@@ -49,24 +49,22 @@ public:
     // While the column is not on screen the rebuild waits until it is shown.
     void refresh_sessions();
 
-    // Moves the theme chooser to the configured theme without choosing it again; called after
-    // the theme was changed elsewhere (the preferences).
-    void sync_theme_selection();
-
     GtkListBox* session_list() const { return GTK_LIST_BOX(list_.get()); }
     GtkDropDown* theme_dropdown() const { return GTK_DROP_DOWN(themes_.get()); }
 
 private:
-    Sidebar(std::weak_ptr<SessionSource> sessions, config::ConfigHandle config,
+    Sidebar(std::weak_ptr<SessionSource> sessions, config::StoreHandle store,
             theme::CatalogueHandle catalogue, SidebarActions actions);
     void build(const Tooltips& tooltips);
     void connect_controls(GtkWidget* add, GtkWidget* fish, GtkWidget* bash, GtkWidget* horizontal,
                           GtkWidget* vertical);
     void on_row_activated(GtkListBoxRow* row);
     void on_theme_selected();
+    // Moves the theme chooser to the configured theme without choosing it again.
+    void sync_theme_selection();
 
     std::weak_ptr<SessionSource> sessions_;
-    config::ConfigHandle config_;
+    config::StoreHandle store_;
     theme::CatalogueHandle catalogue_;
     SidebarActions actions_;
     GObjectPtr<GtkWidget> box_;
@@ -76,6 +74,8 @@ private:
     bool syncing_theme_ = false;
     // The session list missed a change while the column was hidden.
     bool sessions_stale_ = true;
+    // The chooser following theme changes made elsewhere, as long as the sidebar lives.
+    config::ConfigStore::Subscription theme_follow_;
 };
 
 } // namespace ombrix::ui

@@ -1,6 +1,5 @@
 #include "ui/window/header_bar.hpp"
 
-#include "config/storage.hpp"
 #include "ui/adw_compat.hpp"
 #include "ui/preferences_dialog/preferences_dialog.hpp"
 #include "ui/keys/key_events.hpp"
@@ -94,17 +93,16 @@ void connect_header_actions(const HeaderBar& header, const WindowContextRef& con
     // buttons do not keep them alive.
     connect<void(GtkToggleButton*)>(
         header.sidebar_toggle, "toggled",
-        [weak_split = context->split_view, config = context->config](GtkToggleButton* button) {
+        [weak_split = context->split_view, store = context->store](GtkToggleButton* button) {
             bool active = gtk_toggle_button_get_active(button);
             gtk_button_set_icon_name(GTK_BUTTON(button), toggle_icon(active));
             if (auto split = weak_split.get()) {
                 compat::split_view_set_show_sidebar(split.get(), active);
             }
-            // The next window starts the way this one was left; a failed save is not shown.
-            if (config->window.sidebar_visible != active) {
-                config->window.sidebar_visible = active;
-                (void)config::save_config(*config);
-            }
+            // The next window starts the way this one was left.
+            store->update(
+                [active](config::Config& config) { config.window.sidebar_visible = active; },
+                config::SaveTiming::now);
         });
     connect<void(GtkButton*)>(header.new_tab, "clicked",
                               [tabs = context->tabs](GtkButton*) { tabs->new_tab(std::nullopt); });
@@ -121,7 +119,7 @@ void connect_header_actions(const HeaderBar& header, const WindowContextRef& con
             auto window = weak_context.lock();
             GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(button));
             if (window && GTK_IS_WINDOW(root)) {
-                open_preferences_dialog(GTK_WINDOW(root), window);
+                open_preferences_dialog(GTK_WINDOW(root), window->store, *window->catalogue);
             }
         });
     return_focus_after_click(GTK_WIDGET(header.sidebar_toggle), context->tabs);

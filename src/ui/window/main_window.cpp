@@ -8,6 +8,7 @@
 #include "ui/window/window_state.hpp"
 #include "ui/window/window_theme.hpp"
 #include "ui/window/window_title.hpp"
+#include "util/signal.hpp"
 
 namespace ombrix::ui {
 namespace {
@@ -52,7 +53,6 @@ std::shared_ptr<SearchBar> new_search_bar(AdwTabView* tab_view,
 // The sidebar: sessions, shell and split buttons, theme chooser. Its actions hold the window's
 // parts weakly; the sessions list follows every tab change.
 std::shared_ptr<Sidebar> new_sidebar(const WindowContextRef& context) {
-    std::weak_ptr<WindowContext> weak_context = context;
     std::weak_ptr<TabManager> weak_tabs = context->tabs;
     SidebarActions actions{[weak_tabs](const std::optional<std::string>& shell) {
                                if (auto tabs = weak_tabs.lock()) {
@@ -68,15 +68,10 @@ std::shared_ptr<Sidebar> new_sidebar(const WindowContextRef& context) {
                                if (auto tabs = weak_tabs.lock()) {
                                    tabs->split_vertical();
                                }
-                           },
-                           [weak_context] {
-                               if (auto window = weak_context.lock()) {
-                                   apply_window_theme(*window);
-                               }
                            }};
     Sidebar::Tooltips tooltips{action_tooltip(context->shortcuts, WindowAction::split_horizontal),
                                action_tooltip(context->shortcuts, WindowAction::split_vertical)};
-    auto sidebar = Sidebar::create(context->tabs, context->config, context->catalogue,
+    auto sidebar = Sidebar::create(context->tabs, context->store, context->catalogue,
                                    std::move(actions), tooltips);
     context->tabs->set_sessions_changed_handler([weak_sidebar = std::weak_ptr<Sidebar>(sidebar)] {
         if (auto panel = weak_sidebar.lock()) {
@@ -108,17 +103,31 @@ GtkWidget* new_split_view(GtkWidget* sidebar, GtkWidget* search_row, AdwTabView*
     return split_view;
 }
 
+// Re-applies every change of the configuration to the window until the window is destroyed.
+void follow_config(GtkWidget* window, const WindowContextRef& context) {
+    auto subscription = std::make_shared<config::ConfigStore::Subscription>(
+        context->store->subscribe([weak_context = std::weak_ptr<WindowContext>(context)](
+                                      const config::Config& before, const config::Config& after) {
+            if (auto window = weak_context.lock()) {
+                follow_config_change(*window, before, after);
+            }
+        }));
+    connect<void(GtkWidget*)>(window, "destroy",
+                              [subscription](GtkWidget*) { subscription->reset(); });
+}
+
 } // namespace
 
-MainWindow build_main_window(AdwApplication* application, const config::ConfigHandle& config,
+MainWindow build_main_window(AdwApplication* application, const config::StoreHandle& store,
                              const theme::CatalogueHandle& catalogue,
                              const terminal::LaunchOptions& launch) {
     MainWindow result;
-    result.config = config;
+    result.store = store;
     result.catalogue = catalogue;
+    const config::Config& config = store->current();
 
     // The toolkit owns a toplevel window (it is never floating); the handle adds a reference.
-    GtkWidget* window = new_window(application, *config);
+    GtkWidget* window = new_window(application, config);
     result.window = ref(window);
     result.provider = shared_window_provider();
 
@@ -130,22 +139,21 @@ MainWindow build_main_window(AdwApplication* application, const config::ConfigHa
     // The window's own keys are the whole set: the tab view's built-in ones (Alt+1,
     // Ctrl+Home, Ctrl+Tab ...) would take keys from programs in the terminal.
     adw_tab_view_set_shortcuts(tab_view, ADW_TAB_VIEW_SHORTCUT_NONE);
-    result.tabs = TabManager::create(tab_view, config, catalogue);
+    result.tabs = TabManager::create(tab_view, store->view(), catalogue);
     // The first shell is spawned before the rest of the window exists: the spawn runs on its
     // own while the window is built, themed and presented. The tab is announced to the
     // window's handlers once they are connected (below).
     result.tabs->new_tab(std::nullopt, launch);
 
-    result.context =
-        std::make_shared<WindowContext>(WindowContext{config,
-                                                      catalogue,
-                                                      result.provider,
-                                                      result.tabs,
-                                                      {},
-                                                      {},
-                                                      load_shortcuts(config->shortcuts),
-                                                      nullptr,
-                                                      nullptr});
+    result.context = std::make_shared<WindowContext>(WindowContext{store,
+                                                                   catalogue,
+                                                                   result.provider,
+                                                                   result.tabs,
+                                                                   {},
+                                                                   {},
+                                                                   load_shortcuts(config.shortcuts),
+                                                                   nullptr,
+                                                                   nullptr});
     WindowContext& context = *result.context;
     result.tab_bar = ref_sink(new_tab_bar(tab_view));
     result.search_bar = context.search_bar = new_search_bar(tab_view, result.tabs);
@@ -168,11 +176,12 @@ MainWindow build_main_window(AdwApplication* application, const config::ConfigHa
     connect_header_actions(header, result.context);
     // Shown as the configuration last left it.
     set_sidebar_visible(result.split_view.get(), header.sidebar_toggle,
-                        config->window.sidebar_visible);
+                        config.window.sidebar_visible);
     follow_tab_title(GTK_WINDOW(window), tab_view);
     install_key_controller(GTK_WINDOW(window), result.context);
-    track_window_state(GTK_WINDOW(window), config);
-    ask_before_window_closes(GTK_WINDOW(window), result.tabs, config);
+    track_window_state(GTK_WINDOW(window), store);
+    ask_before_window_closes(GTK_WINDOW(window), result.tabs, store->view());
+    follow_config(window, result.context);
     apply_window_theme(context);
     // The first tab was selected before anything followed the selection: the window title,
     // the keyboard focus, the search bar and the sessions list take it up now.

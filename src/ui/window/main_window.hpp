@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/config.hpp"
+#include "config/config_store.hpp"
 #include "theme/catalogue.hpp"
 #include "ui/search_bar/search_bar.hpp"
 #include "ui/sidebar/sidebar.hpp"
@@ -17,7 +17,7 @@ namespace ombrix::ui {
 // the window; the window and the handlers' own references keep everything alive.
 struct MainWindow {
     GObjectPtr<GtkWidget> window;
-    config::ConfigHandle config;
+    config::StoreHandle store;
     theme::CatalogueHandle catalogue;
     GObjectPtr<AdwTabView> tab_view;
     GObjectPtr<AdwTabBar> tab_bar;
@@ -34,8 +34,9 @@ struct MainWindow {
 };
 
 // Creates and fully wires a new main window with its first tab open (not yet shown); the
-// launch's command and directory, if any, go to that first tab.
-MainWindow build_main_window(AdwApplication* application, const config::ConfigHandle& config,
+// launch's command and directory, if any, go to that first tab. Until it is destroyed the window
+// follows every change of the store's configuration, wherever it was made.
+MainWindow build_main_window(AdwApplication* application, const config::StoreHandle& store,
                              const theme::CatalogueHandle& catalogue,
                              const terminal::LaunchOptions& launch = {});
 

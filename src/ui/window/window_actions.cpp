@@ -92,7 +92,7 @@ void install_key_controller(GtkWindow* window, const WindowContextRef& context) 
                 }
                 GtkWidget* window =
                     gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(controller));
-                open_preferences_dialog(GTK_WINDOW(window), context);
+                open_preferences_dialog(GTK_WINDOW(window), context->store, *context->catalogue);
                 return TRUE;
             }
             run_window_action(*action, *context);

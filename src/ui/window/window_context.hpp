@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/config.hpp"
+#include "config/config_store.hpp"
 #include "theme/catalogue.hpp"
 #include "ui/search_bar/search_bar.hpp"
 #include "ui/sidebar/sidebar.hpp"
@@ -13,7 +13,7 @@
 
 namespace ombrix::ui {
 
-// What a window's handlers share: the process-wide configuration and catalogue and the
+// What a window's handlers share: the process-wide configuration (its store) and catalogue and the
 // stylesheet provider all windows share, and the window's own tabs, key bindings, side panels and
 // the widgets actions reach for.
 //
@@ -23,7 +23,7 @@ namespace ombrix::ui {
 // keep the context: it keeps all of those alive as long as that widget lives, never the
 // window itself.
 struct WindowContext {
-    config::ConfigHandle config;
+    config::StoreHandle store;
     theme::CatalogueHandle catalogue;
     GObjectPtr<GtkCssProvider> provider;
     std::shared_ptr<TabManager> tabs;
@@ -32,8 +32,7 @@ struct WindowContext {
     // The bindings in force (the configured accelerator strings, as load_shortcuts read them):
     // the key controller and the tooltips use them.
     ShortcutMap shortcuts;
-    // The sidebar, whose theme chooser follows theme changes made elsewhere
-    // (sync_theme_selection), and the search bar the find button and shortcut toggle.
+    // The sidebar, and the search bar the find button and shortcut toggle.
     std::shared_ptr<Sidebar> sidebar;
     std::shared_ptr<SearchBar> search_bar;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/config.hpp"
+#include "config/config_store.hpp"
 
 #include <gtk/gtk.h>
 
@@ -9,6 +9,6 @@ namespace ombrix::ui {
 // Records the window's size (while not maximized) and maximized state in the configuration
 // and saves it: the maximized state at once, the size once it has settled for a moment and
 // when the window goes.
-void track_window_state(GtkWindow* window, const config::ConfigHandle& config);
+void track_window_state(GtkWindow* window, const config::StoreHandle& store);
 
 } // namespace ombrix::ui

@@ -4,11 +4,24 @@
 #include "ui/adw_compat.hpp"
 
 #include <adwaita.h>
+#include <tuple>
 
 namespace ombrix::ui {
 namespace {
 constexpr int user_priority = 800; // GTK_STYLE_PROVIDER_PRIORITY_USER
 constexpr const char* provider_key = "ombrix-window-stylesheet";
+
+// What apply_window_theme shows, and what apply_terminal_settings sets on a terminal.
+auto window_theme_of(const config::Config& config) {
+    return std::tie(config.appearance.theme, config.appearance.app_font_family,
+                    config.appearance.opacity);
+}
+auto terminal_settings_of(const config::Config& config) {
+    return std::tie(config.appearance.font_family, config.appearance.font_size,
+                    config.appearance.line_spacing, config.appearance.cursor_shape,
+                    config.appearance.cursor_blink, config.terminal);
+}
+
 } // namespace
 
 GObjectPtr<GtkCssProvider> shared_window_provider() {
@@ -38,16 +51,16 @@ AdwColorScheme color_scheme_of(const theme::Theme& theme) {
 }
 
 void apply_window_theme(const WindowContext& window) {
-    theme::Theme theme = window.catalogue->get(window.config->appearance.theme);
+    const config::Config& config = window.store->current();
+    theme::Theme theme = window.catalogue->get(config.appearance.theme);
     AdwStyleManager* style = adw_style_manager_get_default();
     AdwColorScheme scheme = color_scheme_of(theme);
     if (adw_style_manager_get_color_scheme(style) != scheme) {
         adw_style_manager_set_color_scheme(style, scheme);
     }
-    compat::css_provider_load(
-        window.provider.get(),
-        theme::build_stylesheet(theme, window.config->appearance.app_font_family));
-    const double opacity = window.config->appearance.opacity;
+    compat::css_provider_load(window.provider.get(),
+                              theme::build_stylesheet(theme, config.appearance.app_font_family));
+    const double opacity = config.appearance.opacity;
     for (const auto& pane : window.tabs->all_panes()) {
         pane->backend().set_opacity(opacity);
         pane->backend().apply_theme(theme);
@@ -57,7 +70,16 @@ void apply_window_theme(const WindowContext& window) {
 void apply_config_to_terminals(const WindowContext& window) {
     apply_window_theme(window);
     for (const auto& pane : window.tabs->all_panes()) {
-        terminal::apply_terminal_settings(*pane, *window.config);
+        terminal::apply_terminal_settings(*pane, window.store->current());
+    }
+}
+
+void follow_config_change(const WindowContext& window, const config::Config& before,
+                          const config::Config& after) {
+    if (terminal_settings_of(before) != terminal_settings_of(after)) {
+        apply_config_to_terminals(window);
+    } else if (window_theme_of(before) != window_theme_of(after)) {
+        apply_window_theme(window);
     }
 }
 

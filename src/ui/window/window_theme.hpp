@@ -25,4 +25,10 @@ void apply_window_theme(const WindowContext& window);
 // apply_window_theme, then font, cursor, scrollback and bell on every terminal of the window.
 void apply_config_to_terminals(const WindowContext& window);
 
+// Re-applies what a change of the configuration touches: apply_config_to_terminals when a
+// terminal setting changed, otherwise apply_window_theme when the theme, the interface font or
+// the opacity did, and nothing for the rest (they take effect later).
+void follow_config_change(const WindowContext& window, const config::Config& before,
+                          const config::Config& after);
+
 } // namespace ombrix::ui

@@ -167,7 +167,7 @@ TEST_F(CloseQuestionTest, ABusyPaneAsksLikeATabAndEscapeOrDismissalCancels) {
 }
 
 TEST_F(CloseQuestionTest, SwitchedOffTheQuestionIsNeverAsked) {
-    config_->general.confirm_on_close = false;
+    configure([](config::Config& c) { c.general.confirm_on_close = false; });
     open_window();
     auto first = focused();
     tabs().split_vertical();

@@ -8,7 +8,7 @@ namespace {
 class LaunchOptionsTest : public WindowTest {
 protected:
     void open_window_for(const terminal::LaunchOptions& launch) {
-        window_ = ui::build_main_window(application(), config_, catalogue_, launch);
+        window_ = ui::build_main_window(application(), store_, catalogue_, launch);
         gtk_window_present(GTK_WINDOW(window_.window.get()));
     }
 

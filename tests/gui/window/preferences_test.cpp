@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace ombrix::test {
@@ -114,6 +115,8 @@ protected:
     }
 
     config::Config saved() { return config::load_config(home_.config_dir()); }
+    // Lets a text row's typing pause long enough to be saved.
+    static void pause_typing() { pump_for(static_cast<int>(config::settle_delay.count()) + 200); }
 
     std::vector<GWeakPtr<GtkWidget>> dialogs_;
 };
@@ -222,16 +225,18 @@ TEST_F(PreferencesTest, PagesGroupsAndRowsAsShown) {
 }
 
 TEST_F(PreferencesTest, OpeningShowsTheConfigurationAndSavesNothing) {
-    config_->appearance.theme = "nord";
-    config_->appearance.cursor_shape = "IBeam";
-    config_->appearance.cursor_blink = "OFF";
-    config_->appearance.opacity = 0.85;
-    config_->appearance.font_family = "DejaVu Sans Mono";
-    config_->appearance.line_spacing = 1.25;
-    config_->terminal.scrollback_lines = 2500;
-    config_->terminal.audible_bell = true;
-    config_->general.confirm_on_close = false;
-    config_->general.working_directory.reset();
+    configure([](config::Config& c) {
+        c.appearance.theme = "nord";
+        c.appearance.cursor_shape = "IBeam";
+        c.appearance.cursor_blink = "OFF";
+        c.appearance.opacity = 0.85;
+        c.appearance.font_family = "DejaVu Sans Mono";
+        c.appearance.line_spacing = 1.25;
+        c.terminal.scrollback_lines = 2500;
+        c.terminal.audible_bell = true;
+        c.general.confirm_on_close = false;
+        c.general.working_directory.reset();
+    });
     open_window();
     const config::Config before = *config_;
     ASSERT_FALSE(config_file_exists());
@@ -359,7 +364,7 @@ TEST_F(PreferencesTest, ThemeRowRecoloursAndTheSidebarFollows) {
     EXPECT_EQ(selected(dialog, "Color Theme"), 0u);
 }
 
-TEST_F(PreferencesTest, FontFamilyTypedLetterByLetter) {
+TEST_F(PreferencesTest, FontFamilyTypedLetterByLetterIsAppliedAtOnceAndSavedOnce) {
     open_window();
     GtkWidget* dialog = open_dialog();
     GtkEditable* entry = GTK_EDITABLE(row(dialog, "Terminal Font Family"));
@@ -372,15 +377,49 @@ TEST_F(PreferencesTest, FontFamilyTypedLetterByLetter) {
         const char text[] = {letter, '\0'};
         gtk_editable_insert_text(entry, text, 1, &position);
         typed += letter;
-        EXPECT_EQ(saved().appearance.font_family, typed);
+        EXPECT_EQ(config_->appearance.font_family, typed);
         const PangoFontDescription* font = vte_terminal_get_font(focused()->terminal());
         EXPECT_STREQ(pango_font_description_get_family(font), typed.c_str());
     }
+    // Written once the typing pauses, not letter by letter.
+    EXPECT_FALSE(config_file_exists());
+    ASSERT_TRUE(pump_until([&] { return config_file_exists(); }));
+    EXPECT_EQ(saved().appearance.font_family, "Serif");
+    ASSERT_EQ(unlink(config_file().c_str()), 0);
+    pause_typing();
+    EXPECT_FALSE(config_file_exists()) << "written again";
+
     // Clearing leaves the last family in force and in the file.
     gtk_editable_set_text(entry, "");
-    EXPECT_EQ(saved().appearance.font_family, "Serif");
     EXPECT_STREQ(pango_font_description_get_family(vte_terminal_get_font(focused()->terminal())),
                  "Serif");
+    gtk_editable_set_text(entry, "Sans");
+    pause_typing();
+    EXPECT_EQ(saved().appearance.font_family, "Sans");
+}
+
+// What was typed is written as soon as the row loses the keyboard or the dialog closes,
+// before the typing's pause ends.
+TEST_F(PreferencesTest, LeavingTheRowOrClosingTheDialogSavesWhatWasTyped) {
+    open_window();
+    GtkWidget* dialog = open_dialog();
+    GtkWidget* family = row(dialog, "Terminal Font Family");
+    ASSERT_TRUE(gtk_widget_grab_focus(family));
+    pump_for(50);
+    gtk_editable_set_text(GTK_EDITABLE(family), "Serif");
+    ASSERT_FALSE(config_file_exists());
+    // (To a row that is no text, so closing below takes no text row's keyboard away.)
+    ASSERT_TRUE(gtk_widget_grab_focus(row(dialog, "Cursor Shape")));
+    EXPECT_EQ(saved().appearance.font_family, "Serif");
+
+    gtk_editable_set_text(GTK_EDITABLE(family), "Sans");
+    GWeakPtr<GtkWidget> weak_dialog(dialog);
+    compat::preferences_close(dialog);
+    ASSERT_TRUE(pump_until([&] {
+        auto alive = weak_dialog.get();
+        return !alive || !gtk_widget_get_realized(alive.get());
+    }));
+    EXPECT_EQ(saved().appearance.font_family, "Sans");
 }
 
 TEST_F(PreferencesTest, BlankShellPathIsSavedAsNotSet) {
@@ -389,10 +428,12 @@ TEST_F(PreferencesTest, BlankShellPathIsSavedAsNotSet) {
     const std::string title = "Default Shell Path (empty for auto-detect)";
 
     set_text(dialog, title, "/bin/sh ");
+    pause_typing();
     EXPECT_EQ(saved().general.shell, std::optional<std::string>("/bin/sh "));
 
     set_text(dialog, title, "  ");
     EXPECT_EQ(config_->general.shell, std::nullopt);
+    pause_typing();
     EXPECT_THAT(read_file(config_file()), Not(HasSubstr("shell =")));
     // The next tab's shell is chosen automatically again.
     tabs().new_tab(std::nullopt);
@@ -400,8 +441,10 @@ TEST_F(PreferencesTest, BlankShellPathIsSavedAsNotSet) {
     EXPECT_EQ(focused()->shell(), terminal::resolve_shell(std::nullopt, std::nullopt).shell);
 
     set_text(dialog, "Default Working Directory (empty for home)", "/tmp");
+    pause_typing();
     EXPECT_EQ(saved().general.working_directory, std::optional<std::string>("/tmp"));
     set_text(dialog, "Default Working Directory (empty for home)", "");
+    pause_typing();
     EXPECT_EQ(saved().general.working_directory, std::nullopt);
 }
 
@@ -428,9 +471,11 @@ TEST_F(PreferencesTest, ClosingABusyTabAsksOnlyWhenConfirmationIsOn) {
 }
 
 TEST_F(PreferencesTest, WindowSizeIsRestoredOnlyWhenAsked) {
-    config_->window.width = 700;
-    config_->window.height = 500;
-    config_->window.is_maximized = true;
+    configure([](config::Config& c) {
+        c.window.width = 700;
+        c.window.height = 500;
+        c.window.is_maximized = true;
+    });
     open_window();
     GtkWidget* dialog = open_dialog();
     flip(dialog, "Restore Window Size");
@@ -440,9 +485,11 @@ TEST_F(PreferencesTest, WindowSizeIsRestoredOnlyWhenAsked) {
     window_ = {};
     pump_for(100);
 
-    config_->window.width = 700;
-    config_->window.height = 500;
-    config_->window.is_maximized = true;
+    configure([](config::Config& c) {
+        c.window.width = 700;
+        c.window.height = 500;
+        c.window.is_maximized = true;
+    });
     open_window();
     int width = 0;
     int height = 0;

@@ -219,9 +219,11 @@ TEST_F(RealInputTest, HeaderButtonsGiveTheKeyboardBackToTheTerminal) {
 }
 
 TEST_F(RealInputTest, ReboundShortcutsDriveKeysTooltipsAndMenus) {
-    config_->shortcuts[ui::WindowAction::new_tab] = "<Primary><Alt>n";
-    config_->shortcuts[ui::WindowAction::copy] = "<Primary><Alt>c";
-    config_->shortcuts[ui::WindowAction::search] = "no such key";
+    configure([](config::Config& c) {
+        c.shortcuts[ui::WindowAction::new_tab] = "<Primary><Alt>n";
+        c.shortcuts[ui::WindowAction::copy] = "<Primary><Alt>c";
+        c.shortcuts[ui::WindowAction::search] = "no such key";
+    });
     open_window();
     focus_window();
     EXPECT_NE(header_button("New Tab (Ctrl+Alt+N)"), nullptr);

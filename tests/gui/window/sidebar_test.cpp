@@ -209,8 +209,7 @@ TEST_F(SidebarTest, ChoosingAThemeSavesItsNameAndRecoloursTheWindow) {
               sidebar_before);
 
     // A theme chosen elsewhere moves the chooser without choosing again.
-    config_->appearance.theme = "kitty-dark";
-    sidebar().sync_theme_selection();
+    configure([](config::Config& c) { c.appearance.theme = "kitty-dark"; });
     pump_for(50);
     EXPECT_STREQ(gtk_string_object_get_string(GTK_STRING_OBJECT(
                      gtk_drop_down_get_selected_item(sidebar().theme_dropdown()))),
@@ -219,7 +218,7 @@ TEST_F(SidebarTest, ChoosingAThemeSavesItsNameAndRecoloursTheWindow) {
 }
 
 TEST_F(SidebarTest, AnUnknownConfiguredThemeShowsTheFirstEntryWithoutChangingTheConfiguration) {
-    config_->appearance.theme = "no-such-theme";
+    configure([](config::Config& c) { c.appearance.theme = "no-such-theme"; });
     open_window();
     EXPECT_EQ(gtk_drop_down_get_selected(sidebar().theme_dropdown()), 0u);
     pump_for(50);
@@ -227,7 +226,7 @@ TEST_F(SidebarTest, AnUnknownConfiguredThemeShowsTheFirstEntryWithoutChangingThe
 }
 
 TEST_F(SidebarTest, VisibilityStartsFromTheConfigurationAndTogglingSavesIt) {
-    config_->window.sidebar_visible = true;
+    configure([](config::Config& c) { c.window.sidebar_visible = true; });
     open_window();
     auto* toggle = GTK_TOGGLE_BUTTON(window_.sidebar_toggle.get());
     EXPECT_TRUE(ui::compat::split_view_get_show_sidebar(window_.split_view.get()));

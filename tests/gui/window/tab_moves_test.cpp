@@ -45,7 +45,7 @@ TEST_F(TabMovesTest, ATabMovedToAnotherWindowKeepsItsPanesThere) {
     ASSERT_EQ(moved_panes.size(), 2u);
     AdwTabPage* page = adw_tab_view_get_selected_page(tab_view());
 
-    ui::MainWindow other = ui::build_main_window(application(), config_, catalogue_);
+    ui::MainWindow other = ui::build_main_window(application(), store_, catalogue_);
     gtk_window_present(GTK_WINDOW(other.window.get()));
     ASSERT_TRUE(pump_until([&] { return other.tabs->all_panes()[0]->child_pid() != 0; }));
 
@@ -63,7 +63,7 @@ TEST_F(TabMovesTest, ATabMovedToAnotherWindowKeepsItsPanesThere) {
     ASSERT_TRUE(pump_until([&] { return other.tabs->tabs()[0].tree->pane_count() == 1; }));
 
     // A theme change in the new window reaches the moved terminal.
-    config_->appearance.theme = "nord";
+    configure([](config::Config& c) { c.appearance.theme = "nord"; });
     ui::apply_window_theme(*other.context);
     GdkRGBA background{};
     vte_terminal_get_color_background_for_draw(moved_panes[0]->terminal(), &background);

@@ -47,7 +47,7 @@ TEST_F(TabsAndPanesTest, NewTabsAreAppendedSelectedAndNavigableWithoutWrapping) 
 TEST_F(TabsAndPanesTest, SplitsNestRemoveWithCollapseAndCycleFocusInTreeOrder) {
     // The tree's shape is under test: a shell still starting up counts as a running program,
     // whose pane would only close after the close question (tested on its own).
-    config_->general.confirm_on_close = false;
+    configure([](config::Config& c) { c.general.confirm_on_close = false; });
     open_window();
     auto top = focused();
     tabs().split_horizontal(); // new pane below
@@ -137,7 +137,7 @@ TEST_F(TabsAndPanesTest, ShellExitRemovesItsPaneOrClosesTheTab) {
 }
 
 TEST_F(TabsAndPanesTest, SplitStartsInTheDirectoryTheFocusedPaneReported) {
-    config_->general.shell = "/bin/bash";
+    configure([](config::Config& c) { c.general.shell = "/bin/bash"; });
     std::string dir = home_.path() + "/work dir";
     ASSERT_EQ(g_mkdir_with_parents(dir.c_str(), 0755), 0);
     open_window();

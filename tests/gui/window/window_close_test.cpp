@@ -97,7 +97,7 @@ TEST_F(WindowCloseTest, BusyTabsAskOnceForTheWindowUnlessSwitchedOff) {
     EXPECT_TRUE(pump_until([&] { return all_ended(shells); }, 20000));
 
     // Switched off, a busy window closes at once.
-    config_->general.confirm_on_close = false;
+    configure([](config::Config& c) { c.general.confirm_on_close = false; });
     open_window();
     type(focused(), "sleep 100\n");
     ASSERT_TRUE(wait_for_child_program(focused()));

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "config/config.hpp"
+#include "config/config_store.hpp"
 #include "gui_fixture.hpp"
 #include "terminal/process.hpp"
 #include "theme/catalogue.hpp"
+#include "ui/main_loop_timer.hpp"
 #include "ui/window/main_window.hpp"
 
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -19,9 +21,11 @@ namespace ombrix::test {
 class WindowTest : public testing::Test {
 protected:
     void SetUp() override {
-        config_ = std::make_shared<config::Config>();
+        store_ =
+            config::ConfigStore::create(config::Config{}, std::make_unique<ui::MainLoopTimer>());
+        config_ = store_->view();
         // sh starts fastest; the tests do not depend on the shell's features.
-        config_->general.shell = "/bin/sh";
+        configure([](config::Config& c) { c.general.shell = "/bin/sh"; });
         catalogue_ = std::make_shared<theme::ThemeCatalogue>(theme::ThemeCatalogue::load());
     }
     void TearDown() override {
@@ -32,8 +36,14 @@ protected:
         pump_for(50);
     }
 
+    // Changes the configuration as a part of the program that does not save would (the
+    // windows follow it); a later save writes it too.
+    void configure(const std::function<void(config::Config&)>& edit) {
+        store_->update(edit, config::SaveTiming::with_next_save);
+    }
+
     void open_window() {
-        window_ = ui::build_main_window(application(), config_, catalogue_);
+        window_ = ui::build_main_window(application(), store_, catalogue_);
         gtk_window_present(GTK_WINDOW(window_.window.get()));
         ASSERT_TRUE(wait_for_shells());
     }
@@ -108,7 +118,8 @@ protected:
     }
 
     TempHome home_;
-    config::ConfigHandle config_;
+    config::StoreHandle store_;
+    config::ConfigHandle config_; // the store's configuration, read-only
     theme::CatalogueHandle catalogue_;
     ui::MainWindow window_;
 };

@@ -118,8 +118,10 @@ TEST_F(WindowStateTest, ResizingAndMaximizingAreSaved) {
 }
 
 TEST_F(WindowStateTest, AWindowStartsMaximizedFromTheConfiguration) {
-    config_->window.is_maximized = true;
-    config_->window.width = 1000;
+    configure([](config::Config& c) {
+        c.window.is_maximized = true;
+        c.window.width = 1000;
+    });
     open_window();
     ASSERT_TRUE(pump_until([&] { return gtk_window_is_maximized(window()); }));
     int width = 0;

@@ -23,8 +23,10 @@ TEST_F(WindowThemeTest, ApplyingAnotherThemeRecoloursEveryTerminalAndTheChrome) 
     EXPECT_EQ(before.green, 0x18);
     EXPECT_EQ(before.blue, 0x25);
 
-    config_->appearance.theme = "dracula"; // background #282a36
-    config_->appearance.opacity = 0.85;
+    configure([](config::Config& c) {
+        c.appearance.theme = "dracula"; // background #282a36
+        c.appearance.opacity = 0.85;
+    });
     ui::apply_window_theme(*window_.context);
     for (const auto& pane : tabs().all_panes()) {
         GdkRGBA background{};
@@ -35,7 +37,7 @@ TEST_F(WindowThemeTest, ApplyingAnotherThemeRecoloursEveryTerminalAndTheChrome) 
         EXPECT_NEAR(background.alpha, 0.85, 1e-6);
         EXPECT_DOUBLE_EQ(pane->backend().opacity(), 0.85);
     }
-    config_->appearance.opacity = 1.0;
+    configure([](config::Config& c) { c.appearance.opacity = 1.0; });
     ui::apply_window_theme(*window_.context);
     pump_for(300);
     Pixel after = pixel_of(terminal, 5, gtk_widget_get_height(terminal) - 5);
@@ -80,9 +82,11 @@ TEST_F(WindowThemeTest, ConfigChangesReachEveryTerminalAndKeepTheZoom) {
     for (int i = 0; i < 5; ++i) {
         zoomed->backend().zoom_in();
     }
-    config_->appearance.font_size = 14.0;
-    config_->appearance.cursor_shape = "underline";
-    config_->terminal.scrollback_lines = 500;
+    configure([](config::Config& c) {
+        c.appearance.font_size = 14.0;
+        c.appearance.cursor_shape = "underline";
+        c.terminal.scrollback_lines = 500;
+    });
     ui::apply_config_to_terminals(*window_.context);
     for (const auto& pane : tabs().all_panes()) {
         const PangoFontDescription* font = vte_terminal_get_font(pane->terminal());
@@ -110,12 +114,12 @@ TEST_F(WindowThemeTest, TheToolkitColourSchemeFollowsTheThemesDarkness) {
     light.dark = false;
     light.background = "#ffffff";
     catalogue_->insert(light);
-    config_->appearance.theme = "paper";
+    configure([](config::Config& c) { c.appearance.theme = "paper"; });
     ui::apply_window_theme(*window_.context);
     EXPECT_EQ(adw_style_manager_get_color_scheme(style), ADW_COLOR_SCHEME_FORCE_LIGHT);
     EXPECT_TRUE(pump_until([&] { return !adw_style_manager_get_dark(style); }));
 
-    config_->appearance.theme = "kitty-dark";
+    configure([](config::Config& c) { c.appearance.theme = "kitty-dark"; });
     ui::apply_window_theme(*window_.context);
     EXPECT_EQ(adw_style_manager_get_color_scheme(style), ADW_COLOR_SCHEME_FORCE_DARK);
     EXPECT_TRUE(pump_until([&] { return adw_style_manager_get_dark(style); }));
@@ -146,7 +150,7 @@ TEST_F(WindowThemeTest, WindowsShareOneStylesheetAndTheIconPaths) {
     open_window();
     std::vector<ui::MainWindow> others;
     for (int i = 0; i < 2; ++i) {
-        others.push_back(ui::build_main_window(application(), config_, catalogue_));
+        others.push_back(ui::build_main_window(application(), store_, catalogue_));
         gtk_window_present(GTK_WINDOW(others.back().window.get()));
     }
     EXPECT_EQ(search_path_count("resources/icons"), 1);
@@ -155,7 +159,9 @@ TEST_F(WindowThemeTest, WindowsShareOneStylesheetAndTheIconPaths) {
         EXPECT_EQ(other.context->provider, window_.context->provider);
     }
 
-    config_->appearance.theme = "dracula"; // background #282a36
+    configure([](config::Config& c) {
+        c.appearance.theme = "dracula"; // background #282a36
+    });
     ui::apply_window_theme(*window_.context);
     pump_for(300);
     const Pixel dracula{0x28, 0x2a, 0x36};
