@@ -66,18 +66,18 @@ int main() {
         std::make_shared<ombrix::theme::ThemeCatalogue>(ombrix::theme::ThemeCatalogue::load());
 
     auto start = Clock::now();
-    ombrix::ui::MainWindow window = ombrix::ui::build_main_window(app, store, catalogue);
-    gtk_window_present(GTK_WINDOW(window.window.get()));
-    pump_until([&] { return all_running(*window.tabs); });
+    ombrix::ui::MainWindowRef window = ombrix::ui::build_main_window(app, store, catalogue);
+    gtk_window_present(window->window.get().get());
+    pump_until([&] { return all_running(*window->tabs); });
     std::printf("window with first shell running: %.1f ms (shell %s)\n", ms_since(start),
-                window.tabs->all_panes()[0]->shell().c_str());
+                window->tabs->all_panes()[0]->shell().c_str());
     std::printf("RSS with 1 tab: %ld KiB\n", rss_kib());
 
     double total = 0;
     for (int i = 1; i < 20; ++i) {
         auto tab_start = Clock::now();
-        window.tabs->new_tab(std::nullopt);
-        pump_until([&] { return all_running(*window.tabs); });
+        window->tabs->new_tab(std::nullopt);
+        pump_until([&] { return all_running(*window->tabs); });
         total += ms_since(tab_start);
     }
     std::printf("new tab until its shell runs: %.1f ms (mean of 19)\n", total / 19);
@@ -95,9 +95,9 @@ int main() {
             ombrix::config::SaveTiming::with_next_save);
     }
     std::printf("apply_window_theme with %zu panes: %.2f ms (mean of %d)\n",
-                window.tabs->all_panes().size(), ms_since(theme_start) / runs, runs);
+                window->tabs->all_panes().size(), ms_since(theme_start) / runs, runs);
 
-    gtk_window_destroy(GTK_WINDOW(window.window.get()));
+    gtk_window_destroy(window->window.get().get());
     window = {};
     pump_until([] { return false; }, 300);
     return 0;

@@ -99,9 +99,11 @@ int run(int argc, char** argv) {
     connect<void(GApplication*)>(
         application.get(), "activate", [store, catalogue, next_launch](GApplication* app) {
             terminal::LaunchOptions launch = std::exchange(*next_launch, {});
-            ui::MainWindow window =
+            ui::MainWindowRef window =
                 ui::build_main_window(ADW_APPLICATION(app), store, catalogue, launch);
-            gtk_window_present(GTK_WINDOW(window.window.get()));
+            if (auto shown = window->window.get()) {
+                gtk_window_present(shown.get());
+            }
         });
     connect<int(GApplication*, GApplicationCommandLine*)>(
         application.get(), "command-line",

@@ -1,8 +1,8 @@
 #include "ui/window/header_bar.hpp"
 
 #include "ui/adw_compat.hpp"
-#include "ui/preferences_dialog/preferences_dialog.hpp"
 #include "ui/keys/key_events.hpp"
+#include "ui/preferences_dialog/preferences_dialog.hpp"
 #include "util/signal.hpp"
 
 namespace ombrix::ui {
@@ -88,12 +88,13 @@ HeaderBar build_header_bar(AdwTabBar* tab_bar, const ShortcutMap& shortcuts) {
     return parts;
 }
 
-void connect_header_actions(const HeaderBar& header, const WindowContextRef& context) {
-    // The buttons live inside the window; the split view and the panels are held weakly so the
-    // buttons do not keep them alive.
+void connect_header_actions(const HeaderBar& header, const MainWindow& window) {
+    // The buttons live inside the window; the split view, the tab list and the search bar are
+    // held weakly so the buttons do not keep them alive. The store and the catalogue are the
+    // process's.
     connect<void(GtkToggleButton*)>(
         header.sidebar_toggle, "toggled",
-        [weak_split = context->split_view, store = context->store](GtkToggleButton* button) {
+        [weak_split = window.split_view, store = window.store](GtkToggleButton* button) {
             bool active = gtk_toggle_button_get_active(button);
             gtk_button_set_icon_name(GTK_BUTTON(button), toggle_icon(active));
             if (auto split = weak_split.get()) {
@@ -105,9 +106,13 @@ void connect_header_actions(const HeaderBar& header, const WindowContextRef& con
                 config::SaveTiming::now);
         });
     connect<void(GtkButton*)>(header.new_tab, "clicked",
-                              [tabs = context->tabs](GtkButton*) { tabs->new_tab(std::nullopt); });
+                              [weak_tabs = std::weak_ptr<TabManager>(window.tabs)](GtkButton*) {
+                                  if (auto tabs = weak_tabs.lock()) {
+                                      tabs->new_tab(std::nullopt);
+                                  }
+                              });
     connect<void(GtkButton*)>(header.find, "clicked",
-                              [search = std::weak_ptr<SearchBar>(context->search_bar)](GtkButton*) {
+                              [search = std::weak_ptr<SearchBar>(window.search_bar)](GtkButton*) {
                                   if (auto bar = search.lock()) {
                                       bar->toggle_search();
                                   }
@@ -115,15 +120,14 @@ void connect_header_actions(const HeaderBar& header, const WindowContextRef& con
     // Every click builds a new dialog from the configuration as it is then.
     connect<void(GtkButton*)>(
         header.preferences, "clicked",
-        [weak_context = std::weak_ptr<WindowContext>(context)](GtkButton* button) {
-            auto window = weak_context.lock();
+        [store = window.store, catalogue = window.catalogue](GtkButton* button) {
             GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(button));
-            if (window && GTK_IS_WINDOW(root)) {
-                open_preferences_dialog(GTK_WINDOW(root), window->store, *window->catalogue);
+            if (GTK_IS_WINDOW(root)) {
+                open_preferences_dialog(GTK_WINDOW(root), store, *catalogue);
             }
         });
-    return_focus_after_click(GTK_WIDGET(header.sidebar_toggle), context->tabs);
-    return_focus_after_click(header.new_tab, context->tabs);
+    return_focus_after_click(GTK_WIDGET(header.sidebar_toggle), window.tabs);
+    return_focus_after_click(header.new_tab, window.tabs);
     // The dialog takes the keyboard; the terminal keeps its focus for when it closes.
     gtk_widget_set_focus_on_click(header.preferences, FALSE);
     // Find hands the keyboard to its entry, or back to the terminal when it closes.

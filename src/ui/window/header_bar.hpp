@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/window/window_context.hpp"
+#include "ui/window/main_window.hpp"
 
 #include <adwaita.h>
 
@@ -23,7 +23,7 @@ HeaderBar build_header_bar(AdwTabBar* tab_bar, const ShortcutMap& shortcuts);
 // The toggle shows and hides the sidebar (and records it in the configuration), the new-tab
 // button opens a tab, find toggles the search bar, preferences opens a new preferences dialog.
 // Buttons leave the keyboard with the terminal.
-void connect_header_actions(const HeaderBar& header, const WindowContextRef& context);
+void connect_header_actions(const HeaderBar& header, const MainWindow& window);
 
 // Shows or hides the window's sidebar and keeps the header toggle (state and icon) in step;
 // the toggle's handler records the visibility in the configuration.

@@ -1,8 +1,8 @@
 #include "ui/window/main_window.hpp"
 
 #include "ui/adw_compat.hpp"
-#include "ui/window/header_bar.hpp"
 #include "ui/keys/key_events.hpp"
+#include "ui/window/header_bar.hpp"
 #include "ui/window/window_actions.hpp"
 #include "ui/window/window_close.hpp"
 #include "ui/window/window_state.hpp"
@@ -50,10 +50,13 @@ std::shared_ptr<SearchBar> new_search_bar(AdwTabView* tab_view,
     return bar;
 }
 
-// The sidebar: sessions, shell and split buttons, theme chooser. Its actions hold the window's
-// parts weakly; the sessions list follows every tab change.
-std::shared_ptr<Sidebar> new_sidebar(const WindowContextRef& context) {
-    std::weak_ptr<TabManager> weak_tabs = context->tabs;
+// The sidebar: sessions, shell and split buttons, theme chooser. Its actions hold the tab list
+// weakly; the sessions list follows every tab change.
+std::shared_ptr<Sidebar> new_sidebar(const std::shared_ptr<TabManager>& tabs,
+                                     const config::StoreHandle& store,
+                                     const theme::CatalogueHandle& catalogue,
+                                     const ShortcutMap& shortcuts) {
+    std::weak_ptr<TabManager> weak_tabs = tabs;
     SidebarActions actions{[weak_tabs](const std::optional<std::string>& shell) {
                                if (auto tabs = weak_tabs.lock()) {
                                    tabs->new_tab(shell);
@@ -69,11 +72,10 @@ std::shared_ptr<Sidebar> new_sidebar(const WindowContextRef& context) {
                                    tabs->split_vertical();
                                }
                            }};
-    Sidebar::Tooltips tooltips{action_tooltip(context->shortcuts, WindowAction::split_horizontal),
-                               action_tooltip(context->shortcuts, WindowAction::split_vertical)};
-    auto sidebar = Sidebar::create(context->tabs, context->store, context->catalogue,
-                                   std::move(actions), tooltips);
-    context->tabs->set_sessions_changed_handler([weak_sidebar = std::weak_ptr<Sidebar>(sidebar)] {
+    Sidebar::Tooltips tooltips{action_tooltip(shortcuts, WindowAction::split_horizontal),
+                               action_tooltip(shortcuts, WindowAction::split_vertical)};
+    auto sidebar = Sidebar::create(tabs, store, catalogue, std::move(actions), tooltips);
+    tabs->set_sessions_changed_handler([weak_sidebar = std::weak_ptr<Sidebar>(sidebar)] {
         if (auto panel = weak_sidebar.lock()) {
             panel->refresh_sessions();
         }
@@ -104,11 +106,11 @@ GtkWidget* new_split_view(GtkWidget* sidebar, GtkWidget* search_row, AdwTabView*
 }
 
 // Re-applies every change of the configuration to the window until the window is destroyed.
-void follow_config(GtkWidget* window, const WindowContextRef& context) {
+void follow_config(GtkWidget* window, const MainWindowRef& record) {
     auto subscription = std::make_shared<config::ConfigStore::Subscription>(
-        context->store->subscribe([weak_context = std::weak_ptr<WindowContext>(context)](
-                                      const config::Config& before, const config::Config& after) {
-            if (auto window = weak_context.lock()) {
+        record->store->subscribe([weak_record = std::weak_ptr<MainWindow>(record)](
+                                     const config::Config& before, const config::Config& after) {
+            if (auto window = weak_record.lock()) {
                 follow_config_change(*window, before, after);
             }
         }));
@@ -118,75 +120,68 @@ void follow_config(GtkWidget* window, const WindowContextRef& context) {
 
 } // namespace
 
-MainWindow build_main_window(AdwApplication* application, const config::StoreHandle& store,
-                             const theme::CatalogueHandle& catalogue,
-                             const terminal::LaunchOptions& launch) {
-    MainWindow result;
-    result.store = store;
-    result.catalogue = catalogue;
+MainWindowRef build_main_window(AdwApplication* application, const config::StoreHandle& store,
+                                const theme::CatalogueHandle& catalogue,
+                                const terminal::LaunchOptions& launch) {
     const config::Config& config = store->current();
 
-    // The toolkit owns a toplevel window (it is never floating); the handle adds a reference.
+    // The toolkit owns a toplevel window (it is never floating) and, once they are placed in
+    // it, every widget below: each is made floating and handed to its parent.
     GtkWidget* window = new_window(application, config);
-    result.window = ref(window);
-    result.provider = shared_window_provider();
 
-    // Widgets are sunk as they are made: the handle owns one reference, each parent its own.
-    result.tab_view = ref_sink(adw_tab_view_new());
-    AdwTabView* tab_view = result.tab_view.get();
+    AdwTabView* tab_view = adw_tab_view_new();
     gtk_widget_set_hexpand(GTK_WIDGET(tab_view), TRUE);
     gtk_widget_set_vexpand(GTK_WIDGET(tab_view), TRUE);
     // The window's own keys are the whole set: the tab view's built-in ones (Alt+1,
     // Ctrl+Home, Ctrl+Tab ...) would take keys from programs in the terminal.
     adw_tab_view_set_shortcuts(tab_view, ADW_TAB_VIEW_SHORTCUT_NONE);
-    result.tabs = TabManager::create(tab_view, store->view(), catalogue);
+    auto tabs = TabManager::create(tab_view, store->view(), catalogue);
     // The first shell is spawned before the rest of the window exists: the spawn runs on its
     // own while the window is built, themed and presented. The tab is announced to the
     // window's handlers once they are connected (below).
-    result.tabs->new_tab(std::nullopt, launch);
+    tabs->new_tab(std::nullopt, launch);
 
-    result.context = std::make_shared<WindowContext>(WindowContext{store,
-                                                                   catalogue,
-                                                                   result.provider,
-                                                                   result.tabs,
-                                                                   {},
-                                                                   {},
-                                                                   load_shortcuts(config.shortcuts),
-                                                                   nullptr,
-                                                                   nullptr});
-    WindowContext& context = *result.context;
-    result.tab_bar = ref_sink(new_tab_bar(tab_view));
-    result.search_bar = context.search_bar = new_search_bar(tab_view, result.tabs);
-    result.search_row = ref(result.search_bar->widget());
-    result.sidebar_panel = context.sidebar = new_sidebar(result.context);
-    result.sidebar = ref(result.sidebar_panel->widget());
-    result.split_view =
-        ref_sink(new_split_view(result.sidebar.get(), result.search_row.get(), tab_view));
-    HeaderBar header = build_header_bar(result.tab_bar.get(), context.shortcuts);
-    result.header_bar = ref_sink(header.header);
-    result.sidebar_toggle = ref(GTK_WIDGET(header.sidebar_toggle));
-    context.split_view = GWeakPtr<GtkWidget>(result.split_view.get());
-    context.sidebar_toggle = GWeakPtr<GtkWidget>(result.sidebar_toggle.get());
+    ShortcutMap shortcuts = load_shortcuts(config.shortcuts);
+    AdwTabBar* tab_bar = new_tab_bar(tab_view);
+    auto search_bar = new_search_bar(tab_view, tabs);
+    auto sidebar = new_sidebar(tabs, store, catalogue, shortcuts);
+    GtkWidget* split_view = new_split_view(sidebar->widget(), search_bar->widget(), tab_view);
+    HeaderBar header = build_header_bar(tab_bar, shortcuts);
 
     GtkWidget* window_box = new_expanding_box();
     gtk_box_append(GTK_BOX(window_box), header.header);
-    gtk_box_append(GTK_BOX(window_box), result.split_view.get());
+    gtk_box_append(GTK_BOX(window_box), split_view);
     adw_application_window_set_content(ADW_APPLICATION_WINDOW(window), window_box);
 
-    connect_header_actions(header, result.context);
+    auto record = std::make_shared<MainWindow>(MainWindow{
+        .store = store,
+        .catalogue = catalogue,
+        .provider = shared_window_provider(),
+        .shortcuts = shortcuts,
+        .tabs = tabs,
+        .search_bar = search_bar,
+        .sidebar = sidebar,
+        .window = GWeakPtr<GtkWindow>(GTK_WINDOW(window)),
+        .tab_view = GWeakPtr<AdwTabView>(tab_view),
+        .tab_bar = GWeakPtr<AdwTabBar>(tab_bar),
+        .header_bar = GWeakPtr<GtkWidget>(header.header),
+        .sidebar_toggle = GWeakPtr<GtkToggleButton>(header.sidebar_toggle),
+        .split_view = GWeakPtr<GtkWidget>(split_view),
+    });
+
+    connect_header_actions(header, *record);
     // Shown as the configuration last left it.
-    set_sidebar_visible(result.split_view.get(), header.sidebar_toggle,
-                        config.window.sidebar_visible);
+    set_sidebar_visible(split_view, header.sidebar_toggle, config.window.sidebar_visible);
     follow_tab_title(GTK_WINDOW(window), tab_view);
-    install_key_controller(GTK_WINDOW(window), result.context);
+    install_key_controller(GTK_WINDOW(window), record);
     track_window_state(GTK_WINDOW(window), store);
-    ask_before_window_closes(GTK_WINDOW(window), result.tabs, store->view());
-    follow_config(window, result.context);
-    apply_window_theme(context);
+    ask_before_window_closes(GTK_WINDOW(window), tabs, store->view());
+    follow_config(window, record);
+    apply_window_theme(*record);
     // The first tab was selected before anything followed the selection: the window title,
     // the keyboard focus, the search bar and the sessions list take it up now.
     g_object_notify(G_OBJECT(tab_view), "selected-page");
-    return result;
+    return record;
 }
 
 } // namespace ombrix::ui

@@ -1,28 +1,28 @@
 #include "ui/window/window_actions.hpp"
 
 #include "ui/adw_compat.hpp"
-#include "ui/preferences_dialog/preferences_dialog.hpp"
-#include "ui/window/header_bar.hpp"
 #include "ui/keys/key_events.hpp"
 #include "ui/pane/pane_actions.hpp"
+#include "ui/preferences_dialog/preferences_dialog.hpp"
+#include "ui/window/header_bar.hpp"
 #include "util/signal.hpp"
 
 namespace ombrix::ui {
 namespace {
 
-void toggle_sidebar(const WindowContext& context) {
-    auto split = context.split_view.get();
-    auto toggle = context.sidebar_toggle.get();
+void toggle_sidebar(const MainWindow& window) {
+    auto split = window.split_view.get();
+    auto toggle = window.sidebar_toggle.get();
     if (split && toggle) {
-        set_sidebar_visible(split.get(), GTK_TOGGLE_BUTTON(toggle.get()),
+        set_sidebar_visible(split.get(), toggle.get(),
                             !compat::split_view_get_show_sidebar(split.get()));
     }
 }
 
 } // namespace
 
-void run_window_action(WindowAction action, const WindowContext& context) {
-    TabManager& tabs = *context.tabs;
+void run_window_action(WindowAction action, const MainWindow& window) {
+    TabManager& tabs = *window.tabs;
     if (action_row(action).on_pane) {
         if (terminal::PaneRef pane = tabs.focused_pane()) {
             run_pane_action(action, *pane);
@@ -60,11 +60,11 @@ void run_window_action(WindowAction action, const WindowContext& context) {
         tabs.focus_prev_pane();
         break;
     case WindowAction::toggle_sidebar:
-        toggle_sidebar(context);
+        toggle_sidebar(window);
         break;
     case WindowAction::search:
-        if (context.search_bar) {
-            context.search_bar->toggle_search();
+        if (window.search_bar) {
+            window.search_bar->toggle_search();
         }
         break;
     case WindowAction::copy:
@@ -78,24 +78,24 @@ void run_window_action(WindowAction action, const WindowContext& context) {
     }
 }
 
-void install_key_controller(GtkWindow* window, const WindowContextRef& context) {
+void install_key_controller(GtkWindow* window, const MainWindowRef& record) {
     GtkEventController* keys = gtk_event_controller_key_new();
     gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
     connect<gboolean(GtkEventControllerKey*, guint, guint, GdkModifierType)>(
         keys, "key-pressed",
-        [context](GtkEventControllerKey* controller, guint keyval, guint keycode,
-                  GdkModifierType state) -> gboolean {
-            auto action = match_key_event(context->shortcuts, controller, keyval, keycode, state);
+        [record](GtkEventControllerKey* controller, guint keyval, guint keycode,
+                 GdkModifierType state) -> gboolean {
+            auto action = match_key_event(record->shortcuts, controller, keyval, keycode, state);
             if (!action) {
                 if (!opens_preferences(gdk_keyval_to_lower(keyval), state)) {
                     return FALSE;
                 }
                 GtkWidget* window =
                     gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(controller));
-                open_preferences_dialog(GTK_WINDOW(window), context->store, *context->catalogue);
+                open_preferences_dialog(GTK_WINDOW(window), record->store, *record->catalogue);
                 return TRUE;
             }
-            run_window_action(*action, *context);
+            run_window_action(*action, *record);
             return TRUE;
         });
     gtk_widget_add_controller(GTK_WIDGET(window), keys);

@@ -50,7 +50,7 @@ AdwColorScheme color_scheme_of(const theme::Theme& theme) {
     return theme.dark ? ADW_COLOR_SCHEME_FORCE_DARK : ADW_COLOR_SCHEME_FORCE_LIGHT;
 }
 
-void apply_window_theme(const WindowContext& window) {
+void apply_window_theme(const MainWindow& window) {
     const config::Config& config = window.store->current();
     theme::Theme theme = window.catalogue->get(config.appearance.theme);
     AdwStyleManager* style = adw_style_manager_get_default();
@@ -67,14 +67,14 @@ void apply_window_theme(const WindowContext& window) {
     }
 }
 
-void apply_config_to_terminals(const WindowContext& window) {
+void apply_config_to_terminals(const MainWindow& window) {
     apply_window_theme(window);
     for (const auto& pane : window.tabs->all_panes()) {
         terminal::apply_terminal_settings(*pane, window.store->current());
     }
 }
 
-void follow_config_change(const WindowContext& window, const config::Config& before,
+void follow_config_change(const MainWindow& window, const config::Config& before,
                           const config::Config& after) {
     if (terminal_settings_of(before) != terminal_settings_of(after)) {
         apply_config_to_terminals(window);

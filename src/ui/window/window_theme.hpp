@@ -1,7 +1,7 @@
 #pragma once
 
 #include "theme/theme.hpp"
-#include "ui/window/window_context.hpp"
+#include "ui/window/main_window.hpp"
 
 #include <adwaita.h>
 
@@ -20,15 +20,15 @@ AdwColorScheme color_scheme_of(const theme::Theme& theme);
 // Rebuilds the window stylesheet from the configured theme and interface font, loads it into
 // the shared provider (so every window's chrome follows), and recolours every terminal of the
 // window (opacity included).
-void apply_window_theme(const WindowContext& window);
+void apply_window_theme(const MainWindow& window);
 
 // apply_window_theme, then font, cursor, scrollback and bell on every terminal of the window.
-void apply_config_to_terminals(const WindowContext& window);
+void apply_config_to_terminals(const MainWindow& window);
 
 // Re-applies what a change of the configuration touches: apply_config_to_terminals when a
 // terminal setting changed, otherwise apply_window_theme when the theme, the interface font or
 // the opacity did, and nothing for the rest (they take effect later).
-void follow_config_change(const WindowContext& window, const config::Config& before,
+void follow_config_change(const MainWindow& window, const config::Config& before,
                           const config::Config& after);
 
 } // namespace ombrix::ui

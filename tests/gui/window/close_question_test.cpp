@@ -84,7 +84,7 @@ TEST_F(CloseQuestionTest, TheQuestionWearsTheThemeAndTheWindowStaysInSight) {
         return p.red > 2 * p.green && p.red > 2 * p.blue;
     };
     ASSERT_TRUE(pump_until([&] { return reddish(left_edge()); }));
-    const Pixel theme = pixel_of(window_.header_bar.get(), 3, 3);
+    const Pixel theme = pixel_of(widget(window_->header_bar), 3, 3);
 
     tabs().close_tab();
     GtkWidget* question = wait_for_question();

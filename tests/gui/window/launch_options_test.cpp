@@ -9,7 +9,7 @@ class LaunchOptionsTest : public WindowTest {
 protected:
     void open_window_for(const terminal::LaunchOptions& launch) {
         window_ = ui::build_main_window(application(), store_, catalogue_, launch);
-        gtk_window_present(GTK_WINDOW(window_.window.get()));
+        gtk_window_present(widget(window_->window));
     }
 
     TempHome home_;

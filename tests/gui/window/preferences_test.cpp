@@ -53,7 +53,7 @@ protected:
     // Clicks the header's Preferences button; returns the dialog it opened.
     GtkWidget* open_dialog() {
         auto before = shown_dialogs();
-        auto buttons = find_widgets(window_.header_bar.get(), [](GtkWidget* widget) {
+        auto buttons = find_widgets(widget(window_->header_bar), [](GtkWidget* widget) {
             const char* tooltip = gtk_widget_get_tooltip_text(widget);
             return GTK_IS_BUTTON(widget) && tooltip != nullptr &&
                    std::string(tooltip) == "Preferences";
@@ -345,7 +345,7 @@ TEST_F(PreferencesTest, ThemeRowRecoloursAndTheSidebarFollows) {
         }
     }
     ASSERT_NE(dracula, 0u);
-    GtkDropDown* sidebar_themes = window_.sidebar_panel->theme_dropdown();
+    GtkDropDown* sidebar_themes = window_->sidebar->theme_dropdown();
 
     choose(dialog, "Color Theme", dracula);
     EXPECT_EQ(saved().appearance.theme, "dracula"); // the name, not the display name

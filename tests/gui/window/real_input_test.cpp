@@ -44,7 +44,7 @@ protected:
 
     // The header button with this tooltip.
     GtkWidget* header_button(const char* tooltip) {
-        auto found = find_widgets(window_.header_bar.get(), [tooltip](GtkWidget* widget) {
+        auto found = find_widgets(widget(window_->header_bar), [tooltip](GtkWidget* widget) {
             const char* text = gtk_widget_get_tooltip_text(widget);
             return GTK_IS_BUTTON(widget) && text != nullptr && std::string(text) == tooltip;
         });
@@ -197,7 +197,7 @@ TEST_F(RealInputTest, HeaderButtonsGiveTheKeyboardBackToTheTerminal) {
     open_window();
     focus_window();
     auto pane = focused();
-    auto* toggle = GTK_TOGGLE_BUTTON(window_.sidebar_toggle.get());
+    auto* toggle = widget(window_->sidebar_toggle);
     click(GTK_WIDGET(toggle));
     ASSERT_TRUE(gtk_toggle_button_get_active(toggle));
     EXPECT_TRUE(gtk_widget_has_focus(pane->backend().widget()));
@@ -207,9 +207,9 @@ TEST_F(RealInputTest, HeaderButtonsGiveTheKeyboardBackToTheTerminal) {
     EXPECT_TRUE(gtk_toggle_button_get_active(toggle)); // Space did not toggle again
 
     click(header_button("Find (Ctrl+Shift+F)"));
-    ASSERT_TRUE(gtk_widget_get_visible(window_.search_row.get()));
+    ASSERT_TRUE(gtk_widget_get_visible(window_->search_bar->widget()));
     click(header_button("Find (Ctrl+Shift+F)"));
-    ASSERT_FALSE(gtk_widget_get_visible(window_.search_row.get()));
+    ASSERT_FALSE(gtk_widget_get_visible(window_->search_bar->widget()));
     EXPECT_TRUE(gtk_widget_has_focus(pane->backend().widget()));
 
     click(header_button("New Tab (Ctrl+Shift+T)"));
@@ -253,7 +253,7 @@ TEST_F(RealInputTest, ReboundShortcutsDriveKeysTooltipsAndMenus) {
     ASSERT_TRUE(pump_until([&] { return page_count() == 2; }));
     ASSERT_TRUE(wait_for_shells());
     press("ctrl+shift+f");
-    EXPECT_TRUE(pump_until([&] { return gtk_widget_get_visible(window_.search_row.get()); }));
+    EXPECT_TRUE(pump_until([&] { return gtk_widget_get_visible(window_->search_bar->widget()); }));
 }
 
 TEST_F(RealInputTest, DraggedSelectionIsCopiedOnlyWithCopyOnSelect) {

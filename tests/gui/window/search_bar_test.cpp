@@ -12,7 +12,7 @@ namespace {
 
 class SearchBarTest : public WindowTest {
 protected:
-    ui::SearchBar& bar() { return *window_.search_bar; }
+    ui::SearchBar& bar() { return *window_->search_bar; }
 
     void type_in_entry(const char* text) {
         gtk_editable_set_text(GTK_EDITABLE(bar().entry()), text);

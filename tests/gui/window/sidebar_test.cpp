@@ -1,4 +1,5 @@
 // The sidebar: session rows, its buttons, the theme chooser and its visibility.
+#include "ui/window/header_bar.hpp"
 #include "config/storage.hpp"
 #include "pixels.hpp"
 #include "ui/adw_compat.hpp"
@@ -29,7 +30,7 @@ std::ostream& operator<<(std::ostream& out, const Row& row) {
 
 class SidebarTest : public WindowTest {
 protected:
-    ui::Sidebar& sidebar() { return *window_.sidebar_panel; }
+    ui::Sidebar& sidebar() { return *window_->sidebar; }
 
     std::vector<Row> rows() {
         std::vector<Row> result;
@@ -76,8 +77,8 @@ protected:
     }
 
     void set_sidebar_shown(bool shown) {
-        ui::set_sidebar_visible(window_.split_view.get(),
-                                GTK_TOGGLE_BUTTON(window_.sidebar_toggle.get()), shown);
+        ui::set_sidebar_visible(widget(window_->split_view),
+                                widget(window_->sidebar_toggle), shown);
         ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(sidebar().widget()) == shown; }));
         pump_for(50);
     }
@@ -183,8 +184,8 @@ TEST_F(SidebarTest, ButtonsOpenShellsAndSplit) {
 
 TEST_F(SidebarTest, ChoosingAThemeSavesItsNameAndRecoloursTheWindow) {
     open_window();
-    ui::set_sidebar_visible(window_.split_view.get(),
-                            GTK_TOGGLE_BUTTON(window_.sidebar_toggle.get()), true);
+    ui::set_sidebar_visible(widget(window_->split_view),
+                            widget(window_->sidebar_toggle), true);
     pump_for(300);
     GtkWidget* terminal = GTK_WIDGET(focused()->terminal());
     Pixel before = pixel_of(terminal, 5, gtk_widget_get_height(terminal) - 5);
@@ -228,16 +229,16 @@ TEST_F(SidebarTest, AnUnknownConfiguredThemeShowsTheFirstEntryWithoutChangingThe
 TEST_F(SidebarTest, VisibilityStartsFromTheConfigurationAndTogglingSavesIt) {
     configure([](config::Config& c) { c.window.sidebar_visible = true; });
     open_window();
-    auto* toggle = GTK_TOGGLE_BUTTON(window_.sidebar_toggle.get());
-    EXPECT_TRUE(ui::compat::split_view_get_show_sidebar(window_.split_view.get()));
+    auto* toggle = widget(window_->sidebar_toggle);
+    EXPECT_TRUE(ui::compat::split_view_get_show_sidebar(widget(window_->split_view)));
     EXPECT_TRUE(gtk_toggle_button_get_active(toggle));
     EXPECT_STREQ(gtk_button_get_icon_name(GTK_BUTTON(toggle)), "pan-start-symbolic");
 
     gtk_toggle_button_set_active(toggle, FALSE);
     pump_for(50);
-    EXPECT_FALSE(ui::compat::split_view_get_show_sidebar(window_.split_view.get()));
+    EXPECT_FALSE(ui::compat::split_view_get_show_sidebar(widget(window_->split_view)));
     EXPECT_FALSE(config::load_config(home_.config_dir()).window.sidebar_visible);
-    ui::set_sidebar_visible(window_.split_view.get(), toggle, true);
+    ui::set_sidebar_visible(widget(window_->split_view), toggle, true);
     pump_for(50);
     EXPECT_TRUE(config::load_config(home_.config_dir()).window.sidebar_visible);
     EXPECT_STREQ(gtk_button_get_icon_name(GTK_BUTTON(toggle)), "pan-start-symbolic");

@@ -175,7 +175,7 @@ TEST_F(TabsAndPanesTest, KeyBindingsReachTheWindowThroughTheTerminal) {
     ASSERT_TRUE(pump_until([&] { return selected_leaves().size() == 2; }));
     ASSERT_TRUE(wait_for_shells());
     auto lower = focused();
-    auto* toggle = GTK_TOGGLE_BUTTON(window_.sidebar_toggle.get());
+    auto* toggle = widget(window_->sidebar_toggle);
     press("alt+Up");
     EXPECT_TRUE(pump_until([&] { return focused() != lower; }));
     press("ctrl+equal"); // Ctrl+= zooms in like Ctrl+plus

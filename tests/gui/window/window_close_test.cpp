@@ -34,7 +34,7 @@ protected:
     // The window has been closed: no longer one of the process's windows. The test then
     // lets go of it too.
     bool closed() {
-        if (!window_.window) {
+        if (!window_ || !window_->window.get()) {
             return true;
         }
         GListModel* toplevels = gtk_window_get_toplevels();
@@ -44,7 +44,7 @@ protected:
                 return false;
             }
         }
-        window_ = {};
+        window_.reset();
         return true;
     }
 };

@@ -17,6 +17,11 @@
 
 namespace ombrix::test {
 
+// One of the window's widgets, borrowed: the window holds it (the record only weakly).
+template <class T> T* widget(const GWeakPtr<T>& weak) {
+    return weak.get().get();
+}
+
 // A real main window with real shells, in a private home.
 class WindowTest : public testing::Test {
 protected:
@@ -29,10 +34,10 @@ protected:
         catalogue_ = std::make_shared<theme::ThemeCatalogue>(theme::ThemeCatalogue::load());
     }
     void TearDown() override {
-        if (window_.window) {
-            gtk_window_destroy(GTK_WINDOW(window_.window.get()));
+        if (window_ && window_->window.get()) {
+            gtk_window_destroy(widget(window_->window));
         }
-        window_ = {};
+        window_.reset();
         pump_for(50);
     }
 
@@ -44,7 +49,7 @@ protected:
 
     void open_window() {
         window_ = ui::build_main_window(application(), store_, catalogue_);
-        gtk_window_present(GTK_WINDOW(window_.window.get()));
+        gtk_window_present(widget(window_->window));
         ASSERT_TRUE(wait_for_shells());
     }
 
@@ -60,9 +65,9 @@ protected:
         });
     }
 
-    ui::TabManager& tabs() { return *window_.tabs; }
-    AdwTabView* tab_view() { return window_.tab_view.get(); }
-    GtkWindow* window() { return GTK_WINDOW(window_.window.get()); }
+    ui::TabManager& tabs() { return *window_->tabs; }
+    AdwTabView* tab_view() { return widget(window_->tab_view); }
+    GtkWindow* window() { return widget(window_->window); }
     int page_count() { return adw_tab_view_get_n_pages(tab_view()); }
 
     terminal::PaneRef focused() { return tabs().focused_pane(); }
@@ -121,7 +126,7 @@ protected:
     config::StoreHandle store_;
     config::ConfigHandle config_; // the store's configuration, read-only
     theme::CatalogueHandle catalogue_;
-    ui::MainWindow window_;
+    ui::MainWindowRef window_;
 };
 
 } // namespace ombrix::test

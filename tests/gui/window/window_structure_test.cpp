@@ -1,4 +1,5 @@
 // The window's widget tree, its title and the tab indicators.
+#include "ui/window/header_bar.hpp"
 #include "ui/adw_compat.hpp"
 #include "ui/tab_manager/tab_icons.hpp"
 #include "window_fixture.hpp"
@@ -57,7 +58,7 @@ TEST_F(WindowStructureTest, BuildsTheWidgetTreeWithItsClassesAndSettings) {
     EXPECT_TRUE(gtk_widget_has_css_class(header, "ombrix-header"));
     EXPECT_FALSE(gtk_widget_has_css_class(header, "default-decoration"));
     EXPECT_EQ(requested_height(header), 32);
-    EXPECT_EQ(rows[1], window_.split_view.get());
+    EXPECT_EQ(rows[1], widget(window_->split_view));
     EXPECT_FALSE(ui::compat::split_view_get_show_sidebar(rows[1]));
 
     // Header: toggle and new tab on the left, the tab bar as title, find and preferences.
@@ -90,7 +91,7 @@ TEST_F(WindowStructureTest, BuildsTheWidgetTreeWithItsClassesAndSettings) {
         EXPECT_TRUE(gtk_widget_has_css_class(button, "flat"));
     }
 
-    AdwTabBar* bar = window_.tab_bar.get();
+    AdwTabBar* bar = widget(window_->tab_bar);
     EXPECT_EQ(adw_header_bar_get_title_widget(ADW_HEADER_BAR(header)), GTK_WIDGET(bar));
     EXPECT_TRUE(gtk_widget_has_css_class(GTK_WIDGET(bar), "ombrix-tabbar"));
     EXPECT_EQ(adw_tab_bar_get_view(bar), tab_view());
@@ -99,7 +100,7 @@ TEST_F(WindowStructureTest, BuildsTheWidgetTreeWithItsClassesAndSettings) {
     EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(bar))) << "visible with a single tab";
 
     // Content: the hidden search row above the tab view; one tab with one pane.
-    GtkWidget* search = window_.search_row.get();
+    GtkWidget* search = window_->search_bar->widget();
     EXPECT_FALSE(gtk_widget_get_visible(search));
     EXPECT_EQ(gtk_widget_get_next_sibling(search), GTK_WIDGET(tab_view()));
     EXPECT_EQ(page_count(), 1);
@@ -111,14 +112,14 @@ TEST_F(WindowStructureTest, BuildsTheWidgetTreeWithItsClassesAndSettings) {
 
 TEST_F(WindowStructureTest, SidebarToggleSwitchesIconAndVisibility) {
     open_window();
-    auto* toggle = GTK_TOGGLE_BUTTON(window_.sidebar_toggle.get());
+    auto* toggle = widget(window_->sidebar_toggle);
     gtk_toggle_button_set_active(toggle, TRUE);
     EXPECT_STREQ(gtk_button_get_icon_name(GTK_BUTTON(toggle)), "pan-start-symbolic");
-    EXPECT_TRUE(ui::compat::split_view_get_show_sidebar(window_.split_view.get()));
-    ui::set_sidebar_visible(window_.split_view.get(), toggle, false);
+    EXPECT_TRUE(ui::compat::split_view_get_show_sidebar(widget(window_->split_view)));
+    ui::set_sidebar_visible(widget(window_->split_view), toggle, false);
     EXPECT_FALSE(gtk_toggle_button_get_active(toggle));
     EXPECT_STREQ(gtk_button_get_icon_name(GTK_BUTTON(toggle)), "pan-end-symbolic");
-    EXPECT_FALSE(ui::compat::split_view_get_show_sidebar(window_.split_view.get()));
+    EXPECT_FALSE(ui::compat::split_view_get_show_sidebar(widget(window_->split_view)));
 }
 
 TEST_F(WindowStructureTest, WindowTitleFollowsTheSelectedTabAndTheDotMarksIt) {

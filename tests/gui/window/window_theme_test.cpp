@@ -27,7 +27,7 @@ TEST_F(WindowThemeTest, ApplyingAnotherThemeRecoloursEveryTerminalAndTheChrome) 
         c.appearance.theme = "dracula"; // background #282a36
         c.appearance.opacity = 0.85;
     });
-    ui::apply_window_theme(*window_.context);
+    ui::apply_window_theme(*window_);
     for (const auto& pane : tabs().all_panes()) {
         GdkRGBA background{};
         vte_terminal_get_color_background_for_draw(pane->terminal(), &background);
@@ -38,7 +38,7 @@ TEST_F(WindowThemeTest, ApplyingAnotherThemeRecoloursEveryTerminalAndTheChrome) 
         EXPECT_DOUBLE_EQ(pane->backend().opacity(), 0.85);
     }
     configure([](config::Config& c) { c.appearance.opacity = 1.0; });
-    ui::apply_window_theme(*window_.context);
+    ui::apply_window_theme(*window_);
     pump_for(300);
     Pixel after = pixel_of(terminal, 5, gtk_widget_get_height(terminal) - 5);
     EXPECT_EQ(after.red, 0x28);
@@ -46,7 +46,7 @@ TEST_F(WindowThemeTest, ApplyingAnotherThemeRecoloursEveryTerminalAndTheChrome) 
     EXPECT_EQ(after.blue, 0x36);
 
     // The header bar follows the theme's background too.
-    Pixel header = pixel_of(window_.header_bar.get(), 3, 3);
+    Pixel header = pixel_of(widget(window_->header_bar), 3, 3);
     EXPECT_EQ(header.red, 0x28);
     EXPECT_EQ(header.green, 0x2a);
     EXPECT_EQ(header.blue, 0x36);
@@ -87,7 +87,7 @@ TEST_F(WindowThemeTest, ConfigChangesReachEveryTerminalAndKeepTheZoom) {
         c.appearance.cursor_shape = "underline";
         c.terminal.scrollback_lines = 500;
     });
-    ui::apply_config_to_terminals(*window_.context);
+    ui::apply_config_to_terminals(*window_);
     for (const auto& pane : tabs().all_panes()) {
         const PangoFontDescription* font = vte_terminal_get_font(pane->terminal());
         EXPECT_EQ(pango_font_description_get_size(font), 14 * PANGO_SCALE);
@@ -115,12 +115,12 @@ TEST_F(WindowThemeTest, TheToolkitColourSchemeFollowsTheThemesDarkness) {
     light.background = "#ffffff";
     catalogue_->insert(light);
     configure([](config::Config& c) { c.appearance.theme = "paper"; });
-    ui::apply_window_theme(*window_.context);
+    ui::apply_window_theme(*window_);
     EXPECT_EQ(adw_style_manager_get_color_scheme(style), ADW_COLOR_SCHEME_FORCE_LIGHT);
     EXPECT_TRUE(pump_until([&] { return !adw_style_manager_get_dark(style); }));
 
     configure([](config::Config& c) { c.appearance.theme = "kitty-dark"; });
-    ui::apply_window_theme(*window_.context);
+    ui::apply_window_theme(*window_);
     EXPECT_EQ(adw_style_manager_get_color_scheme(style), ADW_COLOR_SCHEME_FORCE_DARK);
     EXPECT_TRUE(pump_until([&] { return adw_style_manager_get_dark(style); }));
 }
@@ -148,34 +148,34 @@ int search_path_count(const char* directory) {
 // leaves the others styled.
 TEST_F(WindowThemeTest, WindowsShareOneStylesheetAndTheIconPaths) {
     open_window();
-    std::vector<ui::MainWindow> others;
+    std::vector<ui::MainWindowRef> others;
     for (int i = 0; i < 2; ++i) {
         others.push_back(ui::build_main_window(application(), store_, catalogue_));
-        gtk_window_present(GTK_WINDOW(others.back().window.get()));
+        gtk_window_present(widget(others.back()->window));
     }
     EXPECT_EQ(search_path_count("resources/icons"), 1);
     EXPECT_EQ(search_path_count("assets"), 1);
     for (const auto& other : others) {
-        EXPECT_EQ(other.context->provider, window_.context->provider);
+        EXPECT_EQ(other->provider, window_->provider);
     }
 
     configure([](config::Config& c) {
         c.appearance.theme = "dracula"; // background #282a36
     });
-    ui::apply_window_theme(*window_.context);
+    ui::apply_window_theme(*window_);
     pump_for(300);
     const Pixel dracula{0x28, 0x2a, 0x36};
-    EXPECT_EQ(pixel_of(window_.header_bar.get(), 3, 3), dracula);
+    EXPECT_EQ(pixel_of(widget(window_->header_bar), 3, 3), dracula);
     for (const auto& other : others) {
-        EXPECT_EQ(pixel_of(other.header_bar.get(), 3, 3), dracula);
+        EXPECT_EQ(pixel_of(widget(other->header_bar), 3, 3), dracula);
     }
 
     for (auto& other : others) {
-        gtk_window_destroy(GTK_WINDOW(other.window.get()));
+        gtk_window_destroy(widget(other->window));
     }
     others.clear();
     pump_for(300);
-    EXPECT_EQ(pixel_of(window_.header_bar.get(), 3, 3), dracula);
+    EXPECT_EQ(pixel_of(widget(window_->header_bar), 3, 3), dracula);
 }
 
 } // namespace
