@@ -172,16 +172,24 @@ void VteBackend::set_line_spacing(double factor) {
     vte_terminal_set_cell_height_scale(terminal_.get(), scale);
 }
 
+// VTE makes its clipboards when the widget is realized and reaches for them unchecked: before
+// that (a pane not yet shown) copying, pasting or selecting would crash, so they do nothing.
 void VteBackend::copy() {
-    vte_terminal_copy_clipboard_format(terminal_.get(), VTE_FORMAT_TEXT);
+    if (gtk_widget_get_realized(GTK_WIDGET(terminal_.get()))) {
+        vte_terminal_copy_clipboard_format(terminal_.get(), VTE_FORMAT_TEXT);
+    }
 }
 
 void VteBackend::paste() {
-    vte_terminal_paste_clipboard(terminal_.get());
+    if (gtk_widget_get_realized(GTK_WIDGET(terminal_.get()))) {
+        vte_terminal_paste_clipboard(terminal_.get());
+    }
 }
 
 void VteBackend::select_all() {
-    vte_terminal_select_all(terminal_.get());
+    if (gtk_widget_get_realized(GTK_WIDGET(terminal_.get()))) {
+        vte_terminal_select_all(terminal_.get());
+    }
 }
 
 bool VteBackend::search(const std::string& text, bool match_case, bool regex) {
