@@ -60,7 +60,6 @@ constexpr bool in_enum_order() {
     return true;
 }
 static_assert(in_enum_order(), "action_row indexes the table by WindowAction");
-static_assert(rows.size() == static_cast<std::size_t>(zoom_reset) + 1, "one row per WindowAction");
 
 } // namespace
 

@@ -19,7 +19,8 @@
 // toolkit side checks the values it names (key_events.cpp).
 namespace ombrix::ui {
 
-// In table order, which is also the order of the shortcuts section in config.toml.
+// In table order, which is also the order of the shortcuts section in config.toml. A new action
+// goes at the end (the count below follows the last one).
 enum class WindowAction {
     new_tab,
     close_tab,
@@ -40,7 +41,8 @@ enum class WindowAction {
     zoom_reset,
 };
 
-inline constexpr std::size_t window_action_count = 17;
+inline constexpr std::size_t window_action_count =
+    static_cast<std::size_t>(WindowAction::zoom_reset) + 1;
 
 inline constexpr std::uint32_t shift_mask = 0x1;
 inline constexpr std::uint32_t control_mask = 0x4;
