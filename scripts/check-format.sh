@@ -8,6 +8,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 formatter=clang-format-16
 if ! command -v "$formatter" >/dev/null; then
+  # Another version formats differently, so there is no stand-in: a system whose archive lacks
+  # this one (a newer Debian) skips the check; on any other it is a missing install step.
+  if [ -z "$(apt-cache show "$formatter" 2>/dev/null)" ]; then
+    echo "Formatting not checked: this system's archive has no $formatter"
+    exit 0
+  fi
   echo "$formatter is missing: run scripts/setup.sh" >&2
   exit 1
 fi

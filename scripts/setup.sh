@@ -10,22 +10,39 @@ packages=(
   librsvg2-common fonts-dejavu-core
   libx11-dev bash fish dbus dbus-x11 xvfb xauth xdotool x11-xkb-utils imagemagick openbox
   desktop-file-utils appstream
-  clang-format-16
 )
+# The formatter the format check uses; a newer Debian no longer has this version (the check then
+# says so and is skipped there).
+optional_packages=(clang-format-16)
+
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
 
 missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+for package in "${packages[@]}" "${optional_packages[@]}"; do
+  if ! installed "$package"; then
     missing+=("$package")
   fi
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
   sudo_cmd=()
   if [ "$(id -u)" -ne 0 ]; then
     sudo_cmd=(sudo)
   fi
   "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
+  wanted=()
+  for package in "${missing[@]}"; do
+    if [[ " ${optional_packages[*]} " == *" $package "* ]] &&
+      [ -z "$(apt-cache show "$package" 2>/dev/null)" ]; then
+      echo "Not in this system's archive, left out: $package"
+      continue
+    fi
+    wanted+=("$package")
+  done
+  if [ ${#wanted[@]} -gt 0 ]; then
+    echo "Installing: ${wanted[*]}"
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${wanted[@]}"
+  fi
 fi
