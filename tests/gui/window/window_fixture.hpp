@@ -36,6 +36,8 @@ protected:
         window_ = ui::build_main_window(application(), config_, catalogue_);
         gtk_window_present(GTK_WINDOW(window_.window.get()));
         ASSERT_TRUE(wait_for_shells());
+        // Laid out at its size: the terminals have their rows and the widgets their places.
+        ASSERT_TRUE(wait_for_frames(GTK_WIDGET(window())));
     }
 
     // Waits until every pane of the window has a running shell.
