@@ -45,6 +45,11 @@ void pump_for(int ms) {
     }
 }
 
+void pump_pending() {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+}
+
 bool wait_for_frames(GtkWidget* widget, int frames) {
     GdkFrameClock* clock = gtk_widget_get_frame_clock(widget);
     if (clock == nullptr) {

@@ -31,8 +31,11 @@ bool focus_window(GtkWindow* window) {
     if (!xdotool("windowfocus --sync " + x11_id(window))) {
         return false;
     }
-    // The server has moved the focus; the toolkit learns it from the focus event it reads next.
-    return pump_until([&] { return gtk_window_is_active(window); }, 5000);
+    // The server has moved the focus; the toolkit learns it from the focus event it reads next,
+    // and then draws the window as focused (its frame changes size, and with it where the
+    // pointer lands on its widgets).
+    return pump_until([&] { return gtk_window_is_active(window); }, 5000) &&
+           wait_for_frames(GTK_WIDGET(window));
 }
 
 bool press_keys(const std::string& keys) {
@@ -43,7 +46,7 @@ bool type_text(const std::string& text) {
     return xdotool("type -- " + quoted(text));
 }
 
-bool wait_for_keys(GtkWindow* window) {
+bool wait_for_input(GtkWindow* window) {
     // F12 is bound to nothing; the window takes it before any of its widgets sees it.
     bool arrived = false;
     GtkEventController* marker = gtk_event_controller_key_new();

@@ -22,10 +22,11 @@ bool press_keys(const std::string& keys);
 // Types text as keystrokes.
 bool type_text(const std::string& text);
 
-// Presses a key the window claims for itself, after the keys already sent to it, and waits
-// until it arrives: the keys sent before it have then all been handled. For checking that a
-// key did nothing without waiting an arbitrary time for a reaction.
-bool wait_for_keys(GtkWindow* window);
+// Presses a key the window claims for itself, after the input already sent, and waits until
+// it arrives: the server delivers input in the order it was made, so the keys and clicks sent
+// before have then all been handled. For checking that input did nothing without waiting an
+// arbitrary time for a reaction. Not while a menu is open: like any key, it closes the menu.
+bool wait_for_input(GtkWindow* window);
 
 // Moves the pointer to a point of the widget (in the widget's coordinates), then runs the
 // given xdotool commands there ("click 1", "mousedown 1"; none to only move).
