@@ -16,7 +16,7 @@ TEST_F(WindowThemeTest, ApplyingAnotherThemeRecoloursEveryTerminalAndTheChrome) 
     tabs().split_vertical();
     tabs().new_tab(std::nullopt);
     ASSERT_TRUE(wait_for_shells());
-    pump_for(300);
+    ASSERT_TRUE(wait_for_frames(GTK_WIDGET(window())));
     GtkWidget* terminal = GTK_WIDGET(tabs().all_panes()[2]->terminal());
     Pixel before = pixel_of(terminal, 5, gtk_widget_get_height(terminal) - 5);
     EXPECT_EQ(before.red, 0x18);
@@ -37,7 +37,7 @@ TEST_F(WindowThemeTest, ApplyingAnotherThemeRecoloursEveryTerminalAndTheChrome) 
     }
     config_->appearance.opacity = 1.0;
     ui::apply_window_theme(*window_.context);
-    pump_for(300);
+    ASSERT_TRUE(wait_for_frames(GTK_WIDGET(window())));
     Pixel after = pixel_of(terminal, 5, gtk_widget_get_height(terminal) - 5);
     EXPECT_EQ(after.red, 0x28);
     EXPECT_EQ(after.green, 0x2a);
@@ -54,7 +54,6 @@ TEST_F(WindowThemeTest, ApplyingAnotherThemeRecoloursEveryTerminalAndTheChrome) 
 // not the toolkit's own grey, and its edge an opaque line mixed from the theme's colours.
 TEST_F(WindowThemeTest, AFrameWithoutACompositorWearsTheTheme) {
     open_window();
-    pump_for(300);
     GtkWidget* window_widget = GTK_WIDGET(window());
     ASSERT_TRUE(gtk_widget_has_css_class(window_widget, "solid-csd"));
     const int middle = gtk_widget_get_height(window_widget) / 2;
@@ -157,7 +156,10 @@ TEST_F(WindowThemeTest, WindowsShareOneStylesheetAndTheIconPaths) {
 
     config_->appearance.theme = "dracula"; // background #282a36
     ui::apply_window_theme(*window_.context);
-    pump_for(300);
+    ASSERT_TRUE(wait_for_frames(GTK_WIDGET(window())));
+    for (const auto& other : others) {
+        ASSERT_TRUE(wait_for_frames(other.window.get()));
+    }
     const Pixel dracula{0x28, 0x2a, 0x36};
     EXPECT_EQ(pixel_of(window_.header_bar.get(), 3, 3), dracula);
     for (const auto& other : others) {
@@ -168,7 +170,8 @@ TEST_F(WindowThemeTest, WindowsShareOneStylesheetAndTheIconPaths) {
         gtk_window_destroy(GTK_WINDOW(other.window.get()));
     }
     others.clear();
-    pump_for(300);
+    pump_pending();
+    ASSERT_TRUE(wait_for_frames(GTK_WIDGET(window())));
     EXPECT_EQ(pixel_of(window_.header_bar.get(), 3, 3), dracula);
 }
 
