@@ -29,7 +29,7 @@ protected:
             gtk_window_destroy(GTK_WINDOW(window_.window.get()));
         }
         window_ = {};
-        pump_for(50);
+        pump_pending();
     }
 
     void open_window() {
