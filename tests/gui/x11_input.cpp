@@ -47,7 +47,8 @@ bool type_text(const std::string& text) {
 }
 
 bool wait_for_input(GtkWindow* window) {
-    // F12 is bound to nothing; the window takes it before any of its widgets sees it.
+    // F12 is bound to nothing; taken on the window on its way in, it never reaches the focused
+    // widget.
     bool arrived = false;
     GtkEventController* marker = gtk_event_controller_key_new();
     gtk_event_controller_set_propagation_phase(marker, GTK_PHASE_CAPTURE);
