@@ -45,6 +45,34 @@ void pump_for(int ms) {
     }
 }
 
+void pump_pending() {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+}
+
+bool wait_for_frames(GtkWidget* widget, int frames) {
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(widget);
+    if (clock == nullptr) {
+        return false;
+    }
+    int drawn = 0;
+    auto count = +[](GdkFrameClock*, gpointer data) {
+        ++*static_cast<int*>(data);
+    };
+    const gulong handler = g_signal_connect(clock, "after-paint", G_CALLBACK(count), &drawn);
+    // A frame is made only when something asks for one.
+    const bool done = pump_until(
+        [&] {
+            if (drawn < frames) {
+                gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+            }
+            return drawn >= frames;
+        },
+        5000);
+    g_signal_handler_disconnect(clock, handler);
+    return done;
+}
+
 namespace {
 void save(const char* name, std::string& value, bool& had) {
     const char* current = std::getenv(name);

@@ -15,8 +15,14 @@ AdwApplication* application();
 
 // Iterates the default main context until pred() holds or timeout_ms passed; returns pred().
 bool pump_until(const std::function<bool()>& pred, int timeout_ms = 10000);
-// Iterates the default main context for about ms milliseconds.
+// Iterates the default main context for about ms milliseconds. Only for proving that
+// something does not happen; anything that does happen is waited for with pump_until.
 void pump_for(int ms);
+// Runs what the default main context has ready (clean-up after widgets were destroyed).
+void pump_pending();
+// Iterates the default main context until the widget's window has drawn this many frames
+// from now: resizes and style changes queued before have then been laid out and painted.
+bool wait_for_frames(GtkWidget* widget, int frames = 2);
 
 // A fresh HOME with XDG_CONFIG_HOME and XDG_DATA_HOME under it for the lifetime of the
 // object; the previous values are restored and the directory removed afterwards.

@@ -45,6 +45,18 @@ protected:
         return windows;
     }
 
+    // Polls until the process shows exactly `count` windows.
+    bool wait_for_window_count(LaunchedApp& app, std::size_t count, int timeout_ms = 15000) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (visible_windows_of(app.pid()).size() != count) {
+            if (std::chrono::steady_clock::now() > deadline || !app.running()) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+
     static void close_window(unsigned long window) {
         std::string tool = std::string(OMBRIX_BUILD_DIR) + "/tests/gui/app/x11-close-window";
         ASSERT_EQ(std::system((tool + " " + std::to_string(window)).c_str()), 0);

@@ -54,7 +54,10 @@ TEST_F(AppLifecycleTest, SecondLaunchOpensAWindowInTheFirstProcessAndExitsZero) 
     // The process lives while any window is open and ends with the last one.
     ASSERT_TRUE(wait_for_idle_shells(first.pid()));
     close_window(windows[0]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(wait_for_window_count(first, 1));
+    // A fixed wait: an exit that must not come has nothing to wait for. The process would
+    // quit as soon as its last window went, which has just been seen happening.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(first.running());
     close_window(windows[1]);
     EXPECT_EQ(first.wait(15000), 0) << first.standard_error();

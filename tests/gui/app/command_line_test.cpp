@@ -3,6 +3,7 @@
 #include "app_fixture.hpp"
 #include "config/config.hpp"
 #include "probe_record.hpp"
+#include "x11_input.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ TEST_F(CommandLineTest, ThemeOptionIsUsedAndRecordedByTheNextSave) {
     EXPECT_EQ(joined.wait(15000), 0);
     auto windows = wait_for_windows(first, 2);
     ASSERT_EQ(windows.size(), 2u);
-    run_command("xdotool windowsize " + std::to_string(windows[1]) + " 801 601");
+    EXPECT_TRUE(xdotool("windowsize " + std::to_string(windows[1]) + " 801 601"));
     ASSERT_TRUE(wait_for_file_text(config_path(), "width = 801"));
     EXPECT_NE(read_file(config_path()).find("theme = \"kitty-dark\""), std::string::npos);
 
@@ -102,7 +103,7 @@ TEST_F(CommandLineTest, ThemeOptionIsUsedAndRecordedByTheNextSave) {
     windows = wait_for_windows(first, 3);
     ASSERT_EQ(windows.size(), 3u);
     for (unsigned long window : windows) {
-        run_command("xdotool windowsize " + std::to_string(window) + " 802 602");
+        EXPECT_TRUE(xdotool("windowsize " + std::to_string(window) + " 802 602"));
     }
     EXPECT_TRUE(wait_for_file_text(config_path(), "theme = \"nord\"")) << read_file(config_path());
 }
@@ -215,7 +216,7 @@ TEST_F(LaunchCommandTest, CommandAndDirectoryApplyToTheLaunchedWindowOnlyAndAreN
     ASSERT_TRUE(wait_for_file(configured_record()));
     EXPECT_EQ(read_record(configured_record()).pwd, home_);
     for (unsigned long window : visible_windows_of(first_->pid())) {
-        run_command("xdotool windowsize " + std::to_string(window) + " 803 603");
+        EXPECT_TRUE(xdotool("windowsize " + std::to_string(window) + " 803 603"));
     }
     ASSERT_TRUE(wait_for_file_text(config_path(), "width = 803"));
     std::string saved = read_file(config_path());

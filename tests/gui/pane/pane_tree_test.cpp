@@ -94,7 +94,7 @@ protected:
             gtk_window_destroy(window);
             window = nullptr;
         }
-        pump_for(20);
+        pump_pending();
         EXPECT_TRUE(library_warnings().empty())
             << library_warnings().size() << " warning(s), first: " << library_warnings().front();
     }

@@ -3,14 +3,14 @@
 #include "terminal_test_support.hpp"
 #include "ui/pane/context_menu.hpp"
 #include "ui/pane/pane_factory.hpp"
+#include "x11_input.hpp"
 
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
-// After the test framework: X11 defines names it uses.
-#include "x11_window.hpp"
 
 namespace ombrix::test {
 namespace {
@@ -57,21 +57,25 @@ protected:
         ASSERT_NE(popover_, nullptr);
         EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(popover_)));
         gtk_popover_popdown(popover_);
-        pump_for(50);
+        EXPECT_TRUE(pump_until([&] { return !gtk_widget_get_mapped(GTK_WIDGET(popover_)); }));
         items_ = children(gtk_popover_get_child(popover_));
         ASSERT_EQ(items_.size(), 3u);
     }
     void TearDown() override {
         window_.reset();
         pane_.reset();
-        pump_for(20);
+        pump_pending();
     }
 
     void right_click(double x, double y) {
         GtkGesture* gesture = secondary_click(pane_->backend().widget());
         ASSERT_NE(gesture, nullptr);
         g_signal_emit_by_name(gesture, "pressed", 1, x, y);
-        pump_for(50);
+        // Shown on screen, as the user would see it.
+        EXPECT_TRUE(pump_until([&] {
+            GtkPopover* menu = ui::context_menu_of(pane_->terminal());
+            return menu != nullptr && gtk_widget_get_mapped(GTK_WIDGET(menu));
+        }));
     }
 
     // Writes one line into the terminal and waits until it is shown.
@@ -151,8 +155,7 @@ TEST_F(ContextMenuTest, OpensAtThePointerWithCopyOnlyForASelection) {
 
     // Select All closes the menu and selects; the next opening offers Copy, at the new place.
     g_signal_emit_by_name(items_[2], "clicked");
-    pump_for(50);
-    EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(popover_)));
+    EXPECT_TRUE(pump_until([&] { return !gtk_widget_get_visible(GTK_WIDGET(popover_)); }));
     EXPECT_TRUE(vte_terminal_get_has_selection(pane_->terminal()));
     right_click(5.0, 6.0);
     EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(popover_)));
@@ -165,17 +168,18 @@ TEST_F(ContextMenuTest, OpensAtThePointerWithCopyOnlyForASelection) {
 // Real pointer clicks at (x, y) of the terminal, through the display server.
 class ContextMenuClickTest : public ContextMenuTest {
 protected:
-    std::string xid() { return x11_id(GTK_WINDOW(window_->get())); }
+    GtkWindow* window() { return GTK_WINDOW(window_->get()); }
     void click(int button, double x, double y) {
-        const auto at = pointer_position(pane_->backend().widget(),
-                                         {static_cast<float>(x), static_cast<float>(y)});
-        ASSERT_TRUE(at.has_value());
-        const std::string command =
-            "xdotool mousemove --window " + xid() + " " + *at + " click " + std::to_string(button);
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        pump_for(300);
+        ASSERT_TRUE(click_at(pane_->backend().widget(),
+                             {static_cast<float>(x), static_cast<float>(y)}, button));
     }
     bool shown() { return gtk_widget_get_visible(GTK_WIDGET(popover_)); }
+    // Shown and on screen, where it takes the pointer's clicks.
+    bool wait_until_on_screen() {
+        return pump_until([&] { return shown() && gtk_widget_get_mapped(GTK_WIDGET(popover_)); },
+                          3000) &&
+               wait_for_frames(GTK_WIDGET(popover_));
+    }
     GdkRectangle pointing_to() {
         GdkRectangle target{};
         gtk_popover_get_pointing_to(popover_, &target);
@@ -187,16 +191,16 @@ protected:
 };
 
 TEST_F(ContextMenuClickTest, ASecondRightClickMovesTheOpenMenuAndOtherInputClosesIt) {
-    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + xid()).c_str()), 0);
-    pump_for(200);
+    ASSERT_TRUE(focus_window(window()));
     click(3, 40, 30);
-    ASSERT_TRUE(pump_until([&] { return shown(); }, 3000));
+    ASSERT_TRUE(wait_until_on_screen());
     EXPECT_NEAR(pointing_to().x, 40, 1);
     const int first_x = menu_x();
 
     click(3, 240, 130);
+    EXPECT_TRUE(pump_until([&] { return std::abs(pointing_to().x - 240) <= 1; }, 3000))
+        << pointing_to().x;
     EXPECT_TRUE(shown()) << "the second right click moves the menu instead of closing it";
-    EXPECT_NEAR(pointing_to().x, 240, 1);
     EXPECT_NEAR(pointing_to().y, 130, 1);
     EXPECT_TRUE(pump_until([&] { return menu_x() >= first_x + 100; }, 3000))
         << first_x << " -> " << menu_x();
@@ -205,8 +209,8 @@ TEST_F(ContextMenuClickTest, ASecondRightClickMovesTheOpenMenuAndOtherInputClose
     click(1, 400, 300);
     EXPECT_TRUE(pump_until([&] { return !shown(); }, 3000));
     click(3, 60, 60);
-    ASSERT_TRUE(pump_until([&] { return shown(); }, 3000));
-    ASSERT_EQ(std::system("xdotool key Escape"), 0);
+    ASSERT_TRUE(wait_until_on_screen());
+    ASSERT_TRUE(press_keys("Escape"));
     EXPECT_TRUE(pump_until([&] { return !shown(); }, 3000));
 }
 

@@ -68,7 +68,7 @@ protected:
 
     void TearDown() override {
         window_.reset();
-        pump_for(50);
+        pump_pending();
     }
 
     TempHome home_;
@@ -223,9 +223,15 @@ TEST_F(ShellLaunchTest, SpawnFailureIsReportedAndLeavesThePaneWithoutProgram) {
     ASSERT_EQ(pane->shell(), broken);
     terminal::launch_shell(pane, [] {});
     ASSERT_TRUE(pump_until(
-        [&] { return capture.text().find("Failed to spawn shell: ") != std::string::npos; },
+        [&] {
+            const std::string text = capture.text();
+            const auto at = text.find("Failed to spawn shell: ");
+            return at != std::string::npos && text.find('\n', at) != std::string::npos;
+        },
         10000));
-    pump_for(100);
+    pump_until([&] {
+        return terminal_text(pane->terminal()).find("Welcome to Ombrix") != std::string::npos;
+    });
     const std::string err = capture.text();
     EXPECT_EQ(err.rfind("Failed to spawn shell: ", 0), 0u) << err;
     EXPECT_NE(err.find('\n'), std::string::npos);
@@ -299,7 +305,8 @@ TEST_F(ShellLaunchTest, ExitHandlerRunsWhenTheShellExits) {
     EXPECT_TRUE(pump_until([&] { return calls > 0; }, 10000));
     EXPECT_TRUE(pump_until([&] { return terminal_watch.finalized(); }, 5000));
     EXPECT_TRUE(weak.expired());
-    pump_for(100);
+    // A second call would come from what the main loop still has queued.
+    pump_pending();
     EXPECT_EQ(calls, 1);
 }
 
@@ -318,7 +325,7 @@ TEST_F(ShellLaunchTest, ClosingAPaneWithARunningShellFreesItWithoutCallingBack) 
     // "child-exited" from dispose, which must not reach the freed pane.
     EXPECT_TRUE(terminal_watch.finalized());
     EXPECT_TRUE(container_watch.finalized());
-    pump_for(200);
+    pump_pending();
     EXPECT_EQ(*calls, 0);
     EXPECT_TRUE(pump_until([&] { return process_ended(record.pid); }, 5000));
 }
@@ -335,8 +342,10 @@ TEST_F(ShellLaunchTest, PaneDroppedWhileSpawningIsNotTouchedByTheCompletion) {
         EXPECT_TRUE(terminal_watch.finalized());
     }
     // VTE still completes the spawn (with a null terminal) and hangs up the child; the
-    // completion finds no pane and touches nothing.
-    pump_for(1500);
+    // completion finds no pane and touches nothing. It comes as the child starts, and the
+    // child records itself at once; a spawn given up leaves no record, hence the bound.
+    pump_until([&] { return exists(record_path_); }, 1500);
+    pump_pending();
     EXPECT_EQ(*calls, 0);
     EXPECT_EQ(capture.text().find("Failed to spawn shell"), std::string::npos);
     if (exists(record_path_)) {

@@ -24,7 +24,6 @@ protected:
 
     void feed(const std::string& text) {
         vte_terminal_feed(pane_->terminal(), text.data(), static_cast<gssize>(text.size()));
-        pump_for(50);
     }
     // Feeds plain lines and waits until the terminal shows them.
     void feed_lines(const std::string& first_line, const std::string& rest = "") {
@@ -44,7 +43,7 @@ protected:
     void TearDown() override {
         window_.reset();
         pane_.reset();
-        pump_for(20);
+        pump_pending();
     }
 
     TempHome home_;
@@ -302,8 +301,10 @@ TEST_F(TerminalViewTest, CwdFollowsReportedDirectoryAsLocalPath) {
     EXPECT_TRUE(pump_until([&] { return pane->cwd() == "/var/tmp"; }, 3000)) << pane->cwd();
 
     // Anything but a file URI leaves the directory as it was.
+    // The terminal reads what it is fed in order: once the line after it shows, so has the
+    // sequence been read.
     feed("\033]7;https://example.com/elsewhere\007");
-    pump_for(200);
+    feed_lines("after-the-uri");
     EXPECT_EQ(pane->cwd(), "/var/tmp");
 }
 

@@ -13,7 +13,8 @@ using CloseQuestionTest = WindowTest;
 TEST_F(CloseQuestionTest, IdleShellClosesAtOnce) {
     open_window();
     tabs().close_tab();
-    pump_for(100);
+    // The tab closes, or asks, at once.
+    pump_pending();
     EXPECT_EQ(open_question(), nullptr);
     EXPECT_EQ(page_count(), 0);
 }
@@ -149,7 +150,7 @@ TEST_F(CloseQuestionTest, ABusyPaneAsksLikeATabAndEscapeOrDismissalCancels) {
                !terminal::has_child_processes(focused()->child_pid());
     }));
     tabs().close_pane();
-    pump_for(100);
+    pump_pending();
     EXPECT_EQ(open_question(), nullptr);
     EXPECT_EQ(selected_leaves(), (std::vector<terminal::PaneRef>{first}));
 
@@ -179,7 +180,7 @@ TEST_F(CloseQuestionTest, SwitchedOffTheQuestionIsNeverAsked) {
     ASSERT_TRUE(wait_for_child_program(first));
 
     tabs().close_pane();
-    pump_for(100);
+    pump_pending();
     EXPECT_EQ(open_question(), nullptr);
     EXPECT_EQ(selected_leaves(), (std::vector<terminal::PaneRef>{first}));
     tabs().close_tab();
@@ -199,7 +200,7 @@ TEST_F(CloseQuestionTest, AWindowCloseRequestWaitsForAnOpenTabQuestion) {
     GtkWidget* question = wait_for_question();
     ASSERT_NE(question, nullptr);
     gtk_window_close(window());
-    pump_for(300);
+    pump_pending();
     EXPECT_EQ(open_question(), question);
     EXPECT_EQ(shown_questions().size(), 1u);
     EXPECT_STREQ(QUESTION(get_body, question),
@@ -207,7 +208,7 @@ TEST_F(CloseQuestionTest, AWindowCloseRequestWaitsForAnOpenTabQuestion) {
 
     ui::compat::respond_to_alert(question, "cancel");
     ASSERT_TRUE(pump_until([] { return open_question() == nullptr; }));
-    pump_for(100);
+    pump_pending();
     EXPECT_EQ(page_count(), 1);
     EXPECT_TRUE(terminal::has_child_processes(pane->child_pid())) << "the program still runs";
 
@@ -237,7 +238,7 @@ TEST_F(CloseQuestionTest, AShellEndingWhileTheQuestionIsOpenClosesItsTabAfterThe
     ASSERT_NE(question, nullptr);
     type(pane, "kill $!; exit\n");
     ASSERT_TRUE(pump_until([&] { return pane->shell_exited() && all_ended({shell}); }));
-    pump_for(100);
+    pump_pending();
     EXPECT_EQ(page_count(), 2) << "the question is still open";
 
     dismiss_question(question);

@@ -1,10 +1,8 @@
 // Which pane the keyboard and the key actions go to: the clicked pane, and never a pane of a
 // tab that is not shown.
 #include "window_fixture.hpp"
-#include "window_manager.hpp"
-#include "x11_window.hpp"
+#include "x11_input.hpp"
 
-#include <cstdlib>
 #include <string>
 
 namespace ombrix::test {
@@ -12,29 +10,6 @@ namespace {
 
 class PaneFocusTest : public WindowTest {
 protected:
-    void focus_window() {
-        ASSERT_EQ(std::system(("xdotool windowfocus --sync " + x11_id(window())).c_str()), 0);
-        pump_for(200);
-    }
-
-    void press(const std::string& keys) {
-        ASSERT_EQ(std::system(("xdotool key " + keys).c_str()), 0);
-        pump_for(300);
-    }
-
-    // A real pointer click in the middle of the pane's terminal.
-    void click(const terminal::PaneRef& pane) {
-        GtkWidget* widget = pane->backend().widget();
-        const auto at =
-            pointer_position(widget, {static_cast<float>(gtk_widget_get_width(widget)) / 2,
-                                      static_cast<float>(gtk_widget_get_height(widget)) / 2});
-        ASSERT_TRUE(at.has_value());
-        const std::string command =
-            "xdotool mousemove --window " + x11_id(window()) + " " + *at + " click 1";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        pump_for(300);
-    }
-
     bool shows(const terminal::PaneRef& pane, const std::string& text) {
         return terminal_text(pane->terminal()).find(text) != std::string::npos;
     }
@@ -48,14 +23,15 @@ TEST_F(PaneFocusTest, AClickedPaneIsTheOneTheCloseKeyCloses) {
     auto lower = focused();
     type(lower, "sleep 100\n");
     ASSERT_TRUE(wait_for_child_program(lower));
-    focus_window();
+    ASSERT_TRUE(focus_window(window()));
 
-    click(upper);
+    // A real pointer click in the middle of the pane's terminal.
+    ASSERT_TRUE(click(upper->backend().widget()));
     EXPECT_TRUE(pump_until([&] { return focused() == upper; })) << "the clicked pane is marked";
     EXPECT_TRUE(gtk_widget_has_css_class(upper->container(), "ombrix-pane-focused"));
     EXPECT_FALSE(gtk_widget_has_css_class(lower->container(), "ombrix-pane-focused"));
 
-    press("ctrl+shift+x");
+    ASSERT_TRUE(press_keys("ctrl+shift+x"));
     ASSERT_TRUE(pump_until([&] { return selected_leaves().size() == 1; }));
     EXPECT_EQ(selected_leaves()[0], lower) << "the clicked pane closed, not the busy one";
     EXPECT_TRUE(runs_sleep(lower->child_pid()));
@@ -71,7 +47,7 @@ TEST_F(PaneFocusTest, APaneClosingInABackgroundTabLeavesTheKeyboardInTheShownTab
     tabs().new_tab(std::nullopt);
     ASSERT_TRUE(wait_for_shells());
     auto shown = focused();
-    focus_window();
+    ASSERT_TRUE(focus_window(window()));
     ASSERT_TRUE(gtk_widget_has_focus(shown->backend().widget()));
 
     // The background tab's marked pane ends; its tab marks the other pane, quietly.
@@ -82,8 +58,8 @@ TEST_F(PaneFocusTest, APaneClosingInABackgroundTabLeavesTheKeyboardInTheShownTab
     EXPECT_EQ(entry->tree->focused_pane(), hidden_first);
     EXPECT_TRUE(hidden_first->focused());
 
-    ASSERT_EQ(std::system("xdotool type 'echo typed-after-exit'"), 0);
-    press("Return");
+    ASSERT_TRUE(type_text("echo typed-after-exit"));
+    ASSERT_TRUE(press_keys("Return"));
     EXPECT_TRUE(pump_until([&] { return shows(shown, "typed-after-exit"); }))
         << "what the user types reaches the tab on screen";
     EXPECT_FALSE(shows(hidden_first, "typed-after-exit"));

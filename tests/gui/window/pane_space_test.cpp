@@ -1,7 +1,7 @@
 // The space of split panes as the shells see it (their terminal's rows): splits halve the pane
 // they split, a closed pane's space goes to its sibling, and zooming moves no divider.
 #include "window_fixture.hpp"
-#include "window_manager.hpp"
+#include "x11_input.hpp"
 
 #include <cstdlib>
 #include <string>
@@ -24,27 +24,21 @@ protected:
         }
         return std::atoi(text.c_str());
     }
-
-    void press(const char* keys) {
-        ASSERT_EQ(std::system((std::string("xdotool key ") + keys).c_str()), 0);
-        pump_for(300);
-    }
 };
 
 TEST_F(PaneSpaceTest, SplitsHalveClosesGiveToTheSiblingAndZoomMovesNoDivider) {
     open_window();
-    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + x11_id(window())).c_str()), 0);
-    pump_for(200);
+    ASSERT_TRUE(focus_window(window()));
     auto top = focused();
     const int all_rows = rows(top);
 
-    press("ctrl+shift+e");
+    ASSERT_TRUE(press_keys("ctrl+shift+e"));
     ASSERT_TRUE(pump_until([&] { return selected_leaves().size() == 2; }));
     ASSERT_TRUE(wait_for_shells());
-    press("ctrl+shift+e");
+    ASSERT_TRUE(press_keys("ctrl+shift+e"));
     ASSERT_TRUE(pump_until([&] { return selected_leaves().size() == 3; }));
     ASSERT_TRUE(wait_for_shells());
-    pump_for(300);
+    ASSERT_TRUE(wait_for_frames(GTK_WIDGET(window())));
     auto panes = selected_leaves();
     auto middle = panes[1];
     auto bottom = panes[2];
@@ -60,19 +54,19 @@ TEST_F(PaneSpaceTest, SplitsHalveClosesGiveToTheSiblingAndZoomMovesNoDivider) {
     // Zooming the top pane changes its text size, not the dividers.
     top->backend().zoom_in();
     top->backend().zoom_in();
-    pump_for(500);
+    ASSERT_TRUE(wait_for_frames(GTK_WIDGET(window())));
     EXPECT_EQ(rows(middle), middle_rows);
     EXPECT_EQ(rows(bottom), bottom_rows);
     top->backend().zoom_reset();
-    pump_for(500);
+    ASSERT_TRUE(wait_for_frames(GTK_WIDGET(window())));
     EXPECT_EQ(rows(top), top_rows);
 
     // The middle pane goes: the bottom one takes its space, the top one keeps its own.
     tabs().focus_prev_pane();
     ASSERT_EQ(focused(), middle);
-    press("ctrl+shift+x");
+    ASSERT_TRUE(press_keys("ctrl+shift+x"));
     ASSERT_TRUE(pump_until([&] { return selected_leaves().size() == 2; }));
-    pump_for(300);
+    ASSERT_TRUE(wait_for_frames(GTK_WIDGET(window())));
     EXPECT_EQ(rows(top), top_rows);
     EXPECT_NEAR(rows(bottom), middle_rows + bottom_rows, 1);
 }

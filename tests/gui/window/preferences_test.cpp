@@ -30,7 +30,7 @@ protected:
                 compat::preferences_close(alive.get());
             }
         }
-        pump_for(50);
+        pump_pending();
         WindowTest::TearDown();
     }
 
@@ -63,7 +63,7 @@ protected:
             return nullptr;
         }
         g_signal_emit_by_name(buttons.front(), "clicked");
-        pump_for(100);
+        pump_until([&] { return shown_dialogs().size() > before.size(); });
         for (GtkWidget* dialog : shown_dialogs()) {
             if (std::find(before.begin(), before.end(), dialog) == before.end()) {
                 dialogs_.emplace_back(dialog);
@@ -267,7 +267,8 @@ TEST_F(PreferencesTest, OpeningShowsTheConfigurationAndSavesNothing) {
     EXPECT_TRUE(compat::switch_row_get_active(row(dialog, "Restore Window Size")));
     EXPECT_FALSE(compat::switch_row_get_active(row(dialog, "Copy on Select")));
 
-    pump_for(200);
+    // Saves happen as a setting changes, not later.
+    pump_pending();
     EXPECT_FALSE(config_file_exists());
     EXPECT_EQ(*config_, before);
 
@@ -455,7 +456,7 @@ TEST_F(PreferencesTest, ClosingABusyTabAsksOnlyWhenConfirmationIsOn) {
     EXPECT_FALSE(config_->general.confirm_on_close);
     EXPECT_FALSE(saved().general.confirm_on_close);
     compat::preferences_close(dialog);
-    pump_for(100);
+    pump_pending();
 
     tabs().new_tab(std::nullopt);
     ASSERT_TRUE(wait_for_shells());
@@ -483,7 +484,7 @@ TEST_F(PreferencesTest, WindowSizeIsRestoredOnlyWhenAsked) {
     compat::preferences_close(dialog);
     gtk_window_destroy(window());
     window_ = {};
-    pump_for(100);
+    pump_pending();
 
     configure([](config::Config& c) {
         c.window.width = 700;

@@ -3,7 +3,7 @@
 #include "ui/pane/context_menu.hpp"
 #include "widget_search.hpp"
 #include "window_fixture.hpp"
-#include "x11_window.hpp"
+#include "x11_input.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -24,23 +24,15 @@ protected:
         WindowTest::TearDown();
     }
 
-    std::string xid() { return x11_id(window()); }
-
-    void focus_window() {
-        ASSERT_EQ(std::system(("xdotool windowfocus --sync " + xid()).c_str()), 0);
-        pump_for(200);
-    }
-
     void layout(const char* arguments) {
         changed_layout_ = true;
         ASSERT_EQ(std::system((std::string("setxkbmap ") + arguments).c_str()), 0);
-        pump_for(300); // the toolkit reloads its keymap from the server's notification
+        // The toolkit reloads its keymap from the server's notification, which comes before
+        // any key pressed after the change.
+        ASSERT_TRUE(wait_for_input(window()));
     }
 
-    void press(const std::string& keys) {
-        ASSERT_EQ(std::system(("xdotool key " + keys).c_str()), 0);
-        pump_for(200);
-    }
+    void press(const std::string& keys) { ASSERT_TRUE(press_keys(keys)); }
 
     // The header button with this tooltip.
     GtkWidget* header_button(const char* tooltip) {
@@ -55,16 +47,10 @@ protected:
         return found.front();
     }
 
-    // A real pointer click in the middle of a widget.
-    void click(GtkWidget* widget, int button = 1) {
-        const graphene_point_t centre{static_cast<float>(gtk_widget_get_width(widget)) / 2,
-                                      static_cast<float>(gtk_widget_get_height(widget)) / 2};
-        const auto at = pointer_position(widget, centre);
-        ASSERT_TRUE(at.has_value());
-        const std::string command =
-            "xdotool mousemove --window " + xid() + " " + *at + " click " + std::to_string(button);
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        pump_for(200);
+    // A real pointer click in the middle of a widget, handled by the time this returns.
+    void click_and_wait(GtkWidget* widget, int button = 1) {
+        ASSERT_TRUE(click(widget, button));
+        ASSERT_TRUE(wait_for_input(window()));
     }
 
     // The row of the terminal's screen (0 at the top) whose text starts with word.
@@ -95,20 +81,10 @@ protected:
         const auto cell_width = static_cast<float>(vte_terminal_get_char_width(terminal));
         const auto cell_height = static_cast<float>(vte_terminal_get_char_height(terminal));
         const float row_y = cell_height * (static_cast<float>(row) + 0.5f);
-        auto at_column = [&](float x) {
-            const auto at = pointer_position(GTK_WIDGET(terminal), graphene_point_t{x, row_y});
-            EXPECT_TRUE(at.has_value());
-            return at.value_or("0 0");
-        };
-        auto pointer = [&](const std::string& arguments) {
-            EXPECT_EQ(
-                std::system(("xdotool mousemove --window " + xid() + " " + arguments).c_str()), 0);
-            pump_for(60);
-        };
-
         // The press must land where the toolkit thinks it does: the pointer is moved to the
         // start until the terminal itself reports it there, so a frame still settling after
-        // the focus change cannot shift the drag onto another row.
+        // the focus change cannot shift the drag onto another row. Each later step, too, is
+        // seen by the terminal before the next one is made, as a hand's moves are.
         struct Seen {
             double x = -1, y = -1;
         } seen;
@@ -120,25 +96,34 @@ protected:
         };
         g_signal_connect(motion, "motion", G_CALLBACK(record), &seen);
         gtk_widget_add_controller(GTK_WIDGET(terminal), motion);
+        auto seen_at = [&](float x, int timeout_ms) {
+            return pump_until(
+                [&] { return std::abs(seen.x - x) < 2 && std::abs(seen.y - row_y) < 2; },
+                timeout_ms);
+        };
         const float start_x = cell_width / 2;
         bool placed = false;
         for (int attempt = 0; attempt < 20 && !placed; ++attempt) {
-            pointer(at_column(start_x));
-            placed = pump_until(
-                [&] { return std::abs(seen.x - start_x) < 2 && std::abs(seen.y - row_y) < 2; },
-                150);
+            EXPECT_TRUE(pointer_at(GTK_WIDGET(terminal), {start_x, row_y}));
+            placed = seen_at(start_x, 150);
         }
-        gtk_widget_remove_controller(GTK_WIDGET(terminal), motion);
         EXPECT_TRUE(placed) << "pointer seen at " << seen.x << "," << seen.y << ", wanted "
                             << start_x << "," << row_y;
 
-        pointer(at_column(start_x) + " mousedown 1");
+        EXPECT_TRUE(pointer_at(GTK_WIDGET(terminal), {start_x, row_y}, "mousedown 1"));
         const int steps = 6;
         for (int step = 1; step <= steps; ++step) {
-            pointer(at_column(cell_width * static_cast<float>(to_column) * step / steps));
+            const float x = cell_width * static_cast<float>(to_column) * step / steps;
+            EXPECT_TRUE(pointer_at(GTK_WIDGET(terminal), {x, row_y}));
+            EXPECT_TRUE(seen_at(x, 3000)) << "step " << step;
         }
-        EXPECT_EQ(std::system("xdotool mouseup 1"), 0);
-        return pump_until([&] { return vte_terminal_get_has_selection(terminal); }, 3000);
+        gtk_widget_remove_controller(GTK_WIDGET(terminal), motion);
+        EXPECT_TRUE(xdotool("mouseup 1"));
+        // The release ends the selection; the copy, where switched on, follows when the loop
+        // is next idle.
+        EXPECT_TRUE(wait_for_input(window()));
+        pump_pending();
+        return vte_terminal_get_has_selection(terminal);
     }
 
     bool shows(const terminal::PaneRef& pane, const std::string& text) {
@@ -151,7 +136,7 @@ protected:
 
 TEST_F(RealInputTest, LetterShortcutsWorkOnRussianAndGermanLayouts) {
     open_window();
-    focus_window();
+    ASSERT_TRUE(focus_window(window()));
     // Russian alone: the key's US position decides (Cyrillic_ie sits on T, Cyrillic_u on E).
     layout("ru");
     press("ctrl+shift+Cyrillic_ie");
@@ -173,8 +158,9 @@ TEST_F(RealInputTest, LetterShortcutsWorkOnRussianAndGermanLayouts) {
     layout("ru");
     auto pane = focused();
     type(pane, "cat > /dev/null\n");
-    pump_for(300);
+    ASSERT_TRUE(wait_for_child_program(pane, "cat"));
     press("ctrl+Cyrillic_ie");
+    ASSERT_TRUE(wait_for_input(window()));
     EXPECT_EQ(page_count(), 4);
 }
 
@@ -184,8 +170,8 @@ TEST_F(RealInputTest, KeysWithoutABindingReachTheProgramInTheTerminal) {
     ASSERT_TRUE(wait_for_shells());
     auto pane = focused();
     type(pane, "cat -v\n");
-    pump_for(500);
-    focus_window();
+    ASSERT_TRUE(wait_for_child_program(pane, "cat"));
+    ASSERT_TRUE(focus_window(window()));
     // The tab view's own shortcuts would switch to the first tab here.
     press("alt+1 ctrl+Home ctrl+End ctrl+Tab Return");
     EXPECT_TRUE(shows(pane, "^[1^[[1;5H^[[1;5F"));
@@ -195,24 +181,24 @@ TEST_F(RealInputTest, KeysWithoutABindingReachTheProgramInTheTerminal) {
 
 TEST_F(RealInputTest, HeaderButtonsGiveTheKeyboardBackToTheTerminal) {
     open_window();
-    focus_window();
+    ASSERT_TRUE(focus_window(window()));
     auto pane = focused();
     auto* toggle = widget(window_->sidebar_toggle);
-    click(GTK_WIDGET(toggle));
+    click_and_wait(GTK_WIDGET(toggle));
     ASSERT_TRUE(gtk_toggle_button_get_active(toggle));
     EXPECT_TRUE(gtk_widget_has_focus(pane->backend().widget()));
-    ASSERT_EQ(std::system("xdotool type 'echo X$((40+2))'"), 0);
+    ASSERT_TRUE(type_text("echo X$((40+2))"));
     press("Return");
     EXPECT_TRUE(shows(pane, "X42"));
     EXPECT_TRUE(gtk_toggle_button_get_active(toggle)); // Space did not toggle again
 
-    click(header_button("Find (Ctrl+Shift+F)"));
+    click_and_wait(header_button("Find (Ctrl+Shift+F)"));
     ASSERT_TRUE(gtk_widget_get_visible(window_->search_bar->widget()));
-    click(header_button("Find (Ctrl+Shift+F)"));
+    click_and_wait(header_button("Find (Ctrl+Shift+F)"));
     ASSERT_FALSE(gtk_widget_get_visible(window_->search_bar->widget()));
     EXPECT_TRUE(gtk_widget_has_focus(pane->backend().widget()));
 
-    click(header_button("New Tab (Ctrl+Shift+T)"));
+    click_and_wait(header_button("New Tab (Ctrl+Shift+T)"));
     ASSERT_TRUE(pump_until([&] { return page_count() == 2; }));
     ASSERT_TRUE(wait_for_shells());
     EXPECT_TRUE(gtk_widget_has_focus(focused()->backend().widget()));
@@ -225,15 +211,17 @@ TEST_F(RealInputTest, ReboundShortcutsDriveKeysTooltipsAndMenus) {
         c.shortcuts[ui::WindowAction::search] = "no such key";
     });
     open_window();
-    focus_window();
+    ASSERT_TRUE(focus_window(window()));
     EXPECT_NE(header_button("New Tab (Ctrl+Alt+N)"), nullptr);
     EXPECT_NE(header_button("Find (Ctrl+Shift+F)"), nullptr);
     // The terminal's menu is made by its first real right click.
     EXPECT_EQ(ui::context_menu_of(focused()->terminal()), nullptr);
-    click(focused()->backend().widget(), 3);
-    GtkPopover* menu = ui::context_menu_of(focused()->terminal());
-    ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(menu)));
+    ASSERT_TRUE(click(focused()->backend().widget(), 3));
+    GtkPopover* menu = nullptr;
+    ASSERT_TRUE(pump_until([&] {
+        menu = ui::context_menu_of(focused()->terminal());
+        return menu != nullptr && gtk_widget_get_visible(GTK_WIDGET(menu));
+    }));
     std::vector<std::string> labels;
     for (GtkWidget* label : find_widgets(GTK_WIDGET(menu), [](GtkWidget* widget) {
              return GTK_IS_LABEL(widget) &&
@@ -244,10 +232,10 @@ TEST_F(RealInputTest, ReboundShortcutsDriveKeysTooltipsAndMenus) {
     std::sort(labels.begin(), labels.end());
     EXPECT_EQ(labels, (std::vector<std::string>{"Ctrl+Alt+C", "Ctrl+Shift+A", "Ctrl+Shift+V"}));
     gtk_popover_popdown(menu);
-    pump_for(100);
+    ASSERT_TRUE(pump_until([&] { return !gtk_widget_get_mapped(GTK_WIDGET(menu)); }));
 
     press("ctrl+shift+t");
-    pump_for(200);
+    ASSERT_TRUE(wait_for_input(window()));
     EXPECT_EQ(page_count(), 1);
     press("ctrl+alt+n");
     ASSERT_TRUE(pump_until([&] { return page_count() == 2; }));
@@ -258,7 +246,7 @@ TEST_F(RealInputTest, ReboundShortcutsDriveKeysTooltipsAndMenus) {
 
 TEST_F(RealInputTest, DraggedSelectionIsCopiedOnlyWithCopyOnSelect) {
     open_window();
-    focus_window();
+    ASSERT_TRUE(focus_window(window()));
     auto pane = focused();
     GtkWidget* widget = pane->backend().widget();
     // Prints the word alone on a line (the typed command line never starts with it) and drags
@@ -271,7 +259,6 @@ TEST_F(RealInputTest, DraggedSelectionIsCopiedOnlyWithCopyOnSelect) {
             return row.has_value();
         }));
         ASSERT_TRUE(drag_along_row(pane, *row, static_cast<int>(word.size()) + 4));
-        pump_for(200);
     };
     auto strip = [](std::string text) {
         while (!text.empty() && g_ascii_isspace(text.back())) {
@@ -295,7 +282,7 @@ TEST_F(RealInputTest, DraggedSelectionIsCopiedOnlyWithCopyOnSelect) {
 
 TEST_F(RealInputTest, ControlCommaOpensThePreferences) {
     open_window();
-    focus_window();
+    ASSERT_TRUE(focus_window(window()));
     // Preferences shown anywhere: a window of their own on older libadwaita, a dialog
     // attached to the window on newer ones.
     auto preferences_windows = [&] {
@@ -313,6 +300,7 @@ TEST_F(RealInputTest, ControlCommaOpensThePreferences) {
         return count;
     };
     press("ctrl+shift+comma");
+    ASSERT_TRUE(wait_for_input(window()));
     EXPECT_EQ(preferences_windows(), 0);
     press("ctrl+comma");
     EXPECT_TRUE(pump_until([&] { return preferences_windows() == 1; }));

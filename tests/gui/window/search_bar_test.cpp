@@ -1,7 +1,7 @@
 // Find in scrollback on real terminals.
 #include "ui/search_bar/search_bar.hpp"
 #include "window_fixture.hpp"
-#include "x11_window.hpp"
+#include "x11_input.hpp"
 
 #include <cstdio>
 #include <string>
@@ -15,8 +15,8 @@ protected:
     ui::SearchBar& bar() { return *window_->search_bar; }
 
     void type_in_entry(const char* text) {
+        // The bar searches as the text changes, before this returns.
         gtk_editable_set_text(GTK_EDITABLE(bar().entry()), text);
-        pump_for(50);
     }
 
     static std::string selected(const terminal::PaneRef& pane) {
@@ -27,7 +27,10 @@ protected:
     // Prints the lines and waits until the terminal shows the last one (the command line
     // must name it only once).
     void print(const terminal::PaneRef& pane, const std::string& lines, const char* last) {
-        pump_for(200); // the shell has started reading
+        // The shell has started reading once it has written its prompt.
+        ASSERT_TRUE(pump_until([&] {
+            return terminal_text(pane->terminal()).find_first_not_of(" \n") != std::string::npos;
+        }));
         type(pane, ("printf '" + lines + "'\n").c_str());
         ASSERT_TRUE(pump_until([&] {
             // Once in the echoed command line, once printed.
@@ -53,7 +56,6 @@ TEST_F(SearchBarTest, LiteralAndRegularExpressionSearchesSelectTheMatch) {
     EXPECT_EQ(selected(pane), "a.b");
     // Enter and Shift+Enter step through the matches, wrapping at the ends.
     gtk_toggle_button_set_active(bar().regex_toggle(), TRUE);
-    pump_for(50);
     std::string first = selected(pane);
     bar().entry(); // next via the entry's activation
     g_signal_emit_by_name(bar().entry(), "activate");
@@ -69,10 +71,8 @@ TEST_F(SearchBarTest, LiteralAndRegularExpressionSearchesSelectTheMatch) {
     type_in_entry("word");
     EXPECT_EQ(selected(pane), "WORD");
     gtk_toggle_button_set_active(bar().match_case_toggle(), TRUE);
-    pump_for(50);
     EXPECT_FALSE(vte_terminal_get_has_selection(pane->terminal()));
     gtk_toggle_button_set_active(bar().match_case_toggle(), FALSE);
-    pump_for(50);
     EXPECT_EQ(selected(pane), "WORD");
 
     // Clearing the entry removes the highlight.
@@ -93,7 +93,6 @@ TEST_F(SearchBarTest, AnInvalidPatternIsReportedAndKeepsThePreviousSearch) {
     int saved = dup(fileno(stderr));
     dup2(fileno(sink), fileno(stderr));
     gtk_toggle_button_set_active(bar().regex_toggle(), TRUE);
-    pump_for(50);
     std::fflush(stderr);
     dup2(saved, fileno(stderr));
     close(saved);
@@ -110,20 +109,18 @@ TEST_F(SearchBarTest, EscapeClosesGivesTheTerminalTheKeyboardAndClearsTheHighlig
     open_window();
     auto pane = focused();
     print(pane, "needle\\n", "needle");
-    std::string id = x11_id(window());
-    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + id).c_str()), 0);
-    pump_for(200);
+    ASSERT_TRUE(focus_window(window()));
 
-    ASSERT_EQ(std::system("xdotool key ctrl+shift+f"), 0);
+    ASSERT_TRUE(press_keys("ctrl+shift+f"));
     ASSERT_TRUE(pump_until([&] { return gtk_widget_get_visible(bar().widget()); }));
-    ASSERT_EQ(std::system("xdotool type needle"), 0);
+    ASSERT_TRUE(type_text("needle"));
     ASSERT_TRUE(pump_until([&] { return selected(pane) == "needle"; }));
-    ASSERT_EQ(std::system("xdotool key Escape"), 0);
+    ASSERT_TRUE(press_keys("Escape"));
     ASSERT_TRUE(pump_until([&] { return !gtk_widget_get_visible(bar().widget()); }));
     EXPECT_TRUE(gtk_widget_has_focus(pane->backend().widget()));
     EXPECT_FALSE(vte_terminal_get_has_selection(pane->terminal()));
     // The text survives: the find button shows the bar again with the same search.
-    ASSERT_EQ(std::system("xdotool key ctrl+shift+f"), 0);
+    ASSERT_TRUE(press_keys("ctrl+shift+f"));
     ASSERT_TRUE(pump_until([&] { return selected(pane) == "needle"; }));
 }
 
@@ -139,8 +136,7 @@ TEST_F(SearchBarTest, SwitchingTabsRepeatsTheSearchInTheNewTab) {
     type_in_entry("apple");
     EXPECT_EQ(selected(second), "apple");
     adw_tab_view_set_selected_page(tab_view(), adw_tab_view_get_nth_page(tab_view(), 0));
-    pump_for(100);
-    EXPECT_EQ(selected(first), "apple");
+    EXPECT_TRUE(pump_until([&] { return selected(first) == "apple"; })) << selected(first);
 }
 
 TEST_F(SearchBarTest, TheLastSearchedTerminalIsNotKeptAfterItsTabCloses) {

@@ -80,13 +80,33 @@ protected:
         ui::set_sidebar_visible(widget(window_->split_view),
                                 widget(window_->sidebar_toggle), shown);
         ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(sidebar().widget()) == shown; }));
-        pump_for(50);
+        pump_pending();
+    }
+
+    // Waits until the sidebar is on screen and has stopped moving: the same width over two
+    // frames in a row (it slides in).
+    bool wait_for_sidebar_at_rest() {
+        if (!pump_until([&] { return gtk_widget_get_mapped(sidebar().widget()); })) {
+            return false;
+        }
+        int last = -1;
+        for (int frame = 0; frame < 120; ++frame) {
+            if (!wait_for_frames(GTK_WIDGET(window()), 1)) {
+                return false;
+            }
+            const int width = gtk_widget_get_width(sidebar().widget());
+            if (width == last) {
+                return true;
+            }
+            last = width;
+        }
+        return false;
     }
 
     void set_title(const terminal::PaneRef& pane, const char* title) {
         type(pane, (std::string("printf '\\033]0;") + title + "\\007'\n").c_str());
         ASSERT_TRUE(pump_until([&] { return pane->title() == title; }));
-        pump_for(50);
+        pump_pending();
     }
 };
 
@@ -120,7 +140,7 @@ TEST_F(SidebarTest, ARowPerTabNumberedInTabOrderWithPaneCounts) {
     // Activating a row selects its tab, and the marks follow.
     GtkListBoxRow* row = gtk_list_box_get_row_at_index(sidebar().session_list(), 0);
     g_signal_emit_by_name(sidebar().session_list(), "row-activated", row);
-    pump_for(50);
+    pump_pending();
     EXPECT_EQ(
         adw_tab_view_get_page_position(tab_view(), adw_tab_view_get_selected_page(tab_view())), 0);
     EXPECT_TRUE(rows().at(0).active);
@@ -142,7 +162,7 @@ TEST_F(SidebarTest, AHiddenListBuildsNoRowsAndCatchesUpWhenShown) {
     tabs().split_horizontal();
     ASSERT_TRUE(wait_for_shells());
     tabs().prev_tab();
-    pump_for(50);
+    pump_pending();
     set_sidebar_shown(true);
     EXPECT_THAT(rows(),
                 ElementsAre(Row{"1. sh", true, true}, Row{"2. two (2 panes)", false, false}));
@@ -186,7 +206,7 @@ TEST_F(SidebarTest, ChoosingAThemeSavesItsNameAndRecoloursTheWindow) {
     open_window();
     ui::set_sidebar_visible(widget(window_->split_view),
                             widget(window_->sidebar_toggle), true);
-    pump_for(300);
+    ASSERT_TRUE(wait_for_sidebar_at_rest());
     GtkWidget* terminal = GTK_WIDGET(focused()->terminal());
     Pixel before = pixel_of(terminal, 5, gtk_widget_get_height(terminal) - 5);
     Pixel sidebar_before =
@@ -200,7 +220,7 @@ TEST_F(SidebarTest, ChoosingAThemeSavesItsNameAndRecoloursTheWindow) {
     ASSERT_LT(position, themes.size());
     ASSERT_NE(themes[position].first, themes[position].second); // the name, not the display name
     gtk_drop_down_set_selected(sidebar().theme_dropdown(), position);
-    pump_for(300);
+    ASSERT_TRUE(wait_for_frames(GTK_WIDGET(window())));
 
     EXPECT_EQ(config_->appearance.theme, "dracula");
     EXPECT_EQ(config::load_config(home_.config_dir()).appearance.theme, "dracula");
@@ -211,7 +231,7 @@ TEST_F(SidebarTest, ChoosingAThemeSavesItsNameAndRecoloursTheWindow) {
 
     // A theme chosen elsewhere moves the chooser without choosing again.
     configure([](config::Config& c) { c.appearance.theme = "kitty-dark"; });
-    pump_for(50);
+    pump_pending();
     EXPECT_STREQ(gtk_string_object_get_string(GTK_STRING_OBJECT(
                      gtk_drop_down_get_selected_item(sidebar().theme_dropdown()))),
                  catalogue_->get("kitty-dark").display_name.c_str());
@@ -222,7 +242,7 @@ TEST_F(SidebarTest, AnUnknownConfiguredThemeShowsTheFirstEntryWithoutChangingThe
     configure([](config::Config& c) { c.appearance.theme = "no-such-theme"; });
     open_window();
     EXPECT_EQ(gtk_drop_down_get_selected(sidebar().theme_dropdown()), 0u);
-    pump_for(50);
+    pump_pending();
     EXPECT_EQ(config_->appearance.theme, "no-such-theme");
 }
 
@@ -235,16 +255,16 @@ TEST_F(SidebarTest, VisibilityStartsFromTheConfigurationAndTogglingSavesIt) {
     EXPECT_STREQ(gtk_button_get_icon_name(GTK_BUTTON(toggle)), "pan-start-symbolic");
 
     gtk_toggle_button_set_active(toggle, FALSE);
-    pump_for(50);
+    pump_pending();
     EXPECT_FALSE(ui::compat::split_view_get_show_sidebar(widget(window_->split_view)));
     EXPECT_FALSE(config::load_config(home_.config_dir()).window.sidebar_visible);
     ui::set_sidebar_visible(widget(window_->split_view), toggle, true);
-    pump_for(50);
+    pump_pending();
     EXPECT_TRUE(config::load_config(home_.config_dir()).window.sidebar_visible);
     EXPECT_STREQ(gtk_button_get_icon_name(GTK_BUTTON(toggle)), "pan-start-symbolic");
 
     // Shown, the column keeps its width within the limits.
-    pump_for(300);
+    ASSERT_TRUE(wait_for_sidebar_at_rest());
     int width = gtk_widget_get_width(sidebar().widget());
     EXPECT_GE(width, 160);
     EXPECT_LE(width, 220);

@@ -27,8 +27,9 @@ using TabLifecycleTest = WindowTest;
 
 TEST_F(TabLifecycleTest, FiftyTabsOpenedAndClosedLeaveNothingBehind) {
     open_window();
-    // The first tab stays; its descriptors and shell are part of the baseline.
-    pump_for(300);
+    // The first tab stays; its descriptors and shell are part of the baseline, taken once the
+    // window has been drawn (its renderer holds descriptors of its own).
+    pump_pending();
     const int baseline = open_descriptors();
 
     for (int i = 0; i < 50; ++i) {
@@ -50,7 +51,7 @@ TEST_F(TabLifecycleTest, FiftyTabsOpenedAndClosedLeaveNothingBehind) {
     closed_shells.erase(closed_shells.begin()); // the first tab stays open
     while (page_count() > 1) {
         adw_tab_view_close_page(tab_view(), adw_tab_view_get_nth_page(tab_view(), 1));
-        pump_for(5);
+        pump_pending();
     }
     ASSERT_EQ(tabs().tabs().size(), 1u);
     auto first_shell = tabs().all_panes()[0]->child_pid();

@@ -1,8 +1,7 @@
 // Tabs and split panes of a real window: opening, splitting, removing, focus, shell exits.
 #include "window_fixture.hpp"
-#include "x11_window.hpp"
+#include "x11_input.hpp"
 
-#include <cstdlib>
 #include <string>
 
 namespace ombrix::test {
@@ -159,15 +158,10 @@ TEST_F(TabsAndPanesTest, SplitStartsInTheDirectoryTheFocusedPaneReported) {
 
 TEST_F(TabsAndPanesTest, KeyBindingsReachTheWindowThroughTheTerminal) {
     open_window();
-    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window()));
-    ASSERT_TRUE(GDK_IS_X11_SURFACE(surface));
-    std::string id = x11_id(window());
-    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + id).c_str()), 0);
-    pump_for(200);
+    ASSERT_TRUE(focus_window(window()));
 
     auto press = [&](const char* keys) {
-        ASSERT_EQ(std::system((std::string("xdotool key ") + keys).c_str()), 0);
-        pump_for(300);
+        ASSERT_TRUE(press_keys(keys));
     };
     press("ctrl+shift+t");
     ASSERT_TRUE(pump_until([&] { return page_count() == 2; }));
@@ -208,11 +202,9 @@ TEST_F(TabsAndPanesTest, SwitchingBackToATabGivesTheKeyboardToItsMarkedPane) {
     AdwTabPage* split_tab = adw_tab_view_get_selected_page(tab_view());
     tabs().new_tab(std::nullopt);
     ASSERT_TRUE(wait_for_shells());
-    pump_for(100);
     adw_tab_view_set_selected_page(tab_view(), split_tab);
-    pump_for(200);
+    EXPECT_TRUE(pump_until([&] { return gtk_widget_has_focus(marked->backend().widget()); }));
     EXPECT_EQ(focused(), marked);
-    EXPECT_TRUE(gtk_widget_has_focus(marked->backend().widget()));
 }
 
 } // namespace

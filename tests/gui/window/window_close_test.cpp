@@ -4,8 +4,9 @@
 #include "ui/adw_compat.hpp"
 #include "window_fixture.hpp"
 #include "window_manager.hpp"
+#include "x11_input.hpp"
+#include "x11_window.hpp"
 
-#include <cstdlib>
 #include <string>
 
 namespace ombrix::test {
@@ -16,19 +17,9 @@ protected:
     static void SetUpTestSuite() { TestWindowManager::start(); }
     static void TearDownTestSuite() { TestWindowManager::stop(); }
 
-    // Alt+F4 to the window manager, as the user presses it, until the window answers it with
-    // a question or by closing. Under a parallel test run the close request once in a while
-    // never reached the window (no question after 10 s); a repeated request is harmless, since
-    // a window that asks asks only once.
+    // Alt+F4 to the window manager, as the user presses it, once the window is its active one.
     void press_close_key() {
-        const std::string id = x11_id(window());
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            ASSERT_EQ(std::system(("xdotool windowactivate --sync " + id + " key alt+F4").c_str()),
-                      0);
-            if (pump_until([&] { return open_question() != nullptr || closed(); }, 3000)) {
-                return;
-            }
-        }
+        ASSERT_TRUE(xdotool("windowactivate --sync " + x11_id(window()) + " key alt+F4"));
     }
 
     // The window has been closed: no longer one of the process's windows. The test then
@@ -68,13 +59,15 @@ TEST_F(WindowCloseTest, BusyTabsAskOnceForTheWindowUnlessSwitchedOff) {
     EXPECT_EQ(question_parent(question), window());
 
     // A second close request while asking adds no second question.
+    // The close handler answers at once; anything it had started would be shown by now.
     gtk_window_close(window());
-    pump_for(200);
-    EXPECT_EQ(open_question(), question);
+    pump_pending();
+    EXPECT_EQ(shown_questions(), std::vector<GtkWidget*>{question});
 
     ui::compat::respond_to_alert(question, "cancel");
     ASSERT_TRUE(pump_until([] { return open_question() == nullptr; }));
-    pump_for(200);
+    // A close after the answer would come from the main loop's next idle turn.
+    pump_pending();
     EXPECT_FALSE(closed());
     EXPECT_EQ(page_count(), 2);
     EXPECT_TRUE(runs_sleep(busy->child_pid())) << "the program still runs";

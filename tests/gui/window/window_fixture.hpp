@@ -38,7 +38,7 @@ protected:
             gtk_window_destroy(widget(window_->window));
         }
         window_.reset();
-        pump_for(50);
+        pump_pending();
     }
 
     // Changes the configuration as a part of the program that does not save would (the
@@ -51,6 +51,8 @@ protected:
         window_ = ui::build_main_window(application(), store_, catalogue_);
         gtk_window_present(widget(window_->window));
         ASSERT_TRUE(wait_for_shells());
+        // Laid out at its size: the terminals have their rows and the widgets their places.
+        ASSERT_TRUE(wait_for_frames(GTK_WIDGET(window())));
     }
 
     // Waits until every pane of the window has a running shell.
@@ -90,13 +92,17 @@ protected:
         return true;
     }
 
-    // Waits until the pane's shell runs `sleep` (login shells also start short-lived
-    // children of their own while reading their profile, which must not be mistaken for it).
-    bool wait_for_child_program(const terminal::PaneRef& pane) {
-        return pump_until([&] { return runs_sleep(pane->child_pid()); });
+    // Waits until the pane's shell runs the program, `sleep` unless named (login shells also start
+    // short-lived children of their own while reading their profile, which must not be mistaken for
+    // it).
+    bool wait_for_child_program(const terminal::PaneRef& pane, const char* program = "sleep") {
+        return pump_until([&] { return runs_program(pane->child_pid(), program); });
     }
 
-    static bool runs_sleep(std::uint32_t shell_pid) {
+    static bool runs_sleep(std::uint32_t shell_pid) { return runs_program(shell_pid, "sleep"); }
+
+    // Whether a direct child of the shell runs this program.
+    static bool runs_program(std::uint32_t shell_pid, const std::string& program) {
         GDir* dir = g_dir_open("/proc", 0, nullptr);
         if (dir == nullptr) {
             return false;
@@ -113,7 +119,7 @@ protected:
             unsigned state_char = 0, parent = 0;
             if (std::sscanf(stat.c_str() + close + 1, " %c %u",
                             reinterpret_cast<char*>(&state_char), &parent) == 2 &&
-                parent == shell_pid && comm == "sleep") {
+                parent == shell_pid && comm == program) {
                 found = true;
                 break;
             }

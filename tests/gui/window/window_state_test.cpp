@@ -4,8 +4,8 @@
 #include "config/storage.hpp"
 #include "window_fixture.hpp"
 #include "window_manager.hpp"
+#include "x11_input.hpp"
 
-#include <cstdlib>
 #include <signal.h>
 #include <string>
 #include <sys/inotify.h>
@@ -63,12 +63,11 @@ private:
 
 TEST_F(WindowStateTest, AResizeStormWritesTheFileOnceSettledAndOnClose) {
     open_window();
-    pump_for(300);
     SaveCounter counter(home_.config_dir());
     // Two notifications per step, as a resize drag sends them.
     for (int step = 1; step <= 150; ++step) {
         gtk_window_set_default_size(window(), 900 + step, 600 + step);
-        pump_for(2);
+        pump_for(2); // the pace of a drag's notifications
     }
     // The window manager answers the requests in its own time; the file must end up with the
     // size the window settled at.
@@ -81,6 +80,7 @@ TEST_F(WindowStateTest, AResizeStormWritesTheFileOnceSettledAndOnClose) {
     };
     ASSERT_TRUE(pump_until(settled))
         << "saved " << saved().window.width << "x" << saved().window.height;
+    // A fixed wait: writes that must not come have nothing to wait for.
     pump_for(300);
     EXPECT_LE(counter.saves(), 5) << "a few writes, not one per notification";
     EXPECT_GE(counter.saves(), 1);
@@ -97,7 +97,7 @@ TEST_F(WindowStateTest, AResizeStormWritesTheFileOnceSettledAndOnClose) {
 TEST_F(WindowStateTest, ResizingAndMaximizingAreSaved) {
     open_window();
     // No --sync: the window manager waits for this process to answer while it resizes.
-    ASSERT_EQ(std::system(("xdotool windowsize " + xid() + " 1100 700").c_str()), 0);
+    ASSERT_TRUE(xdotool("windowsize " + xid() + " 1100 700"));
     ASSERT_TRUE(pump_until([&] {
         auto c = saved();
         return c.window.width == 1100 && c.window.height == 700;

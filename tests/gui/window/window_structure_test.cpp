@@ -184,12 +184,14 @@ TEST_F(WindowStructureTest, ShellSetTitlesReachTheTabOnlyFromItsFirstPane) {
     ASSERT_NE(second, first);
     type(second, "printf '\\033]0;%s\\007' second-title\n");
     ASSERT_TRUE(pump_until([&] { return second->title() == "second-title"; }));
-    pump_for(100);
+    pump_pending();
     EXPECT_STREQ(adw_tab_page_get_title(page), "first-title");
 
     // An empty title changes nothing.
-    type(first, "printf '\\033]0;\\007'\n");
-    pump_for(300);
+    // The output after the sequence shows once the sequence has been read.
+    type(first, "printf '\\033]0;\\007'; echo title-$((6 * 7))\n");
+    ASSERT_TRUE(pump_until(
+        [&] { return terminal_text(first->terminal()).find("title-42") != std::string::npos; }));
     EXPECT_EQ(first->title(), "first-title");
     EXPECT_STREQ(adw_tab_page_get_title(page), "first-title");
 }

@@ -16,7 +16,7 @@ TEST_F(WindowThemeTest, ApplyingAnotherThemeRecoloursEveryTerminalAndTheChrome) 
     tabs().split_vertical();
     tabs().new_tab(std::nullopt);
     ASSERT_TRUE(wait_for_shells());
-    pump_for(300);
+    ASSERT_TRUE(wait_for_frames(GTK_WIDGET(window())));
     GtkWidget* terminal = GTK_WIDGET(tabs().all_panes()[2]->terminal());
     Pixel before = pixel_of(terminal, 5, gtk_widget_get_height(terminal) - 5);
     EXPECT_EQ(before.red, 0x18);
@@ -39,7 +39,7 @@ TEST_F(WindowThemeTest, ApplyingAnotherThemeRecoloursEveryTerminalAndTheChrome) 
     }
     configure([](config::Config& c) { c.appearance.opacity = 1.0; });
     ui::apply_window_theme(*window_);
-    pump_for(300);
+    ASSERT_TRUE(wait_for_frames(GTK_WIDGET(window())));
     Pixel after = pixel_of(terminal, 5, gtk_widget_get_height(terminal) - 5);
     EXPECT_EQ(after.red, 0x28);
     EXPECT_EQ(after.green, 0x2a);
@@ -56,7 +56,6 @@ TEST_F(WindowThemeTest, ApplyingAnotherThemeRecoloursEveryTerminalAndTheChrome) 
 // not the toolkit's own grey, and its edge an opaque line mixed from the theme's colours.
 TEST_F(WindowThemeTest, AFrameWithoutACompositorWearsTheTheme) {
     open_window();
-    pump_for(300);
     GtkWidget* window_widget = GTK_WIDGET(window());
     ASSERT_TRUE(gtk_widget_has_css_class(window_widget, "solid-csd"));
     const int middle = gtk_widget_get_height(window_widget) / 2;
@@ -163,7 +162,10 @@ TEST_F(WindowThemeTest, WindowsShareOneStylesheetAndTheIconPaths) {
         c.appearance.theme = "dracula"; // background #282a36
     });
     ui::apply_window_theme(*window_);
-    pump_for(300);
+    ASSERT_TRUE(wait_for_frames(GTK_WIDGET(window())));
+    for (const auto& other : others) {
+        ASSERT_TRUE(wait_for_frames(GTK_WIDGET(widget(other->window))));
+    }
     const Pixel dracula{0x28, 0x2a, 0x36};
     EXPECT_EQ(pixel_of(widget(window_->header_bar), 3, 3), dracula);
     for (const auto& other : others) {
@@ -174,7 +176,8 @@ TEST_F(WindowThemeTest, WindowsShareOneStylesheetAndTheIconPaths) {
         gtk_window_destroy(widget(other->window));
     }
     others.clear();
-    pump_for(300);
+    pump_pending();
+    ASSERT_TRUE(wait_for_frames(GTK_WIDGET(window())));
     EXPECT_EQ(pixel_of(widget(window_->header_bar), 3, 3), dracula);
 }
 

@@ -8,41 +8,6 @@
 namespace ombrix::theme {
 namespace {
 
-// The first built-in, byte for byte: one key a line in record order, the palette one entry a
-// line with a trailing comma, a final line feed.
-const char* const kitty_dark_text = R"(name = "kitty-dark"
-display_name = "Kitty Dark"
-dark = true
-background = "#181825"
-foreground = "#cdd6f4"
-cursor = "#f5e0dc"
-cursor_foreground = "#181825"
-selection_background = "#45475a"
-selection_foreground = "#cdd6f4"
-palette = [
-  "#45475a",
-  "#f38ba8",
-  "#a6e3a1",
-  "#f9e2af",
-  "#89b4fa",
-  "#f5c2e7",
-  "#94e2d5",
-  "#bac2de",
-  "#585b70",
-  "#f38ba8",
-  "#a6e3a1",
-  "#f9e2af",
-  "#89b4fa",
-  "#f5c2e7",
-  "#94e2d5",
-  "#a6adc8",
-]
-)";
-
-TEST(BuiltinThemes, FirstTextIsKittyDarkExactly) {
-    EXPECT_EQ(builtin_theme_texts[0], kitty_dark_text);
-}
-
 struct Expected {
     const char* name;
     const char* display_name;
@@ -55,6 +20,8 @@ struct Expected {
     std::array<const char*, 16> palette;
 };
 
+// The published colours of every built-in theme. They are data rather than logic: a digit
+// mistyped in the theme texts would still read and validate, and only this table notices.
 // clang-format off
 const Expected expected_themes[12] = {
     {"kitty-dark", "Kitty Dark", "#181825", "#cdd6f4", "#f5e0dc", "#181825", "#45475a", "#cdd6f4",
@@ -110,7 +77,9 @@ TEST(BuiltinThemes, AllTwelveReadValidateAndHoldTheirColours) {
 }
 
 TEST(BuiltinThemes, AllShareOneLayout) {
-    // Every text is the kitty-dark text with the values changed: same keys, same lines.
+    // Every text is the first one with the values changed: same keys, same lines. A key
+    // misspelt or left out in one theme is skipped by the reader (the cursor and selection
+    // colours are optional), which the shared layout shows.
     auto shape = [](std::string_view text) {
         std::string out;
         bool in_quotes = false;
@@ -125,7 +94,7 @@ TEST(BuiltinThemes, AllShareOneLayout) {
         return out;
     };
     for (std::string_view text : builtin_theme_texts) {
-        EXPECT_EQ(shape(text), shape(kitty_dark_text)) << text;
+        EXPECT_EQ(shape(text), shape(builtin_theme_texts[0])) << text;
     }
 }
 

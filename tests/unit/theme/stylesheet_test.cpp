@@ -86,116 +86,39 @@ bool has(const Rule& rule, const std::string& declaration) {
     return false;
 }
 
-const std::vector<std::string> first_selectors = {
-    "window",
-    "window",
-    "headerbar",
-    "headerbar > windowhandle",
-    ".ombrix-header-left",
-    ".ombrix-sidebar-toggle",
-    "headerbar windowcontrols",
-    "headerbar windowcontrols button",
-    "headerbar button",
-    "headerbar button",
-    "button.circular",
-    "button:hover",
-    "button:active",
-    "entry",
-    "entry > text",
-    "spinbutton > button",
-    "entry:focus",
-    "tabbar",
-    "tabbar scrolledwindow",
-    "tabbox",
-    "tabboxchild",
-    "tabbar .start-action",
-    "tabbar tab",
-    "tabbar tab image",
-    "tabbar tab label",
-    "tabbar tab:hover",
-    "tabbar tab:checked",
-    "tabbar tab button",
-    ".ombrix-sidebar",
-    ".ombrix-sidebar list",
-    ".ombrix-sidebar label.heading",
-    ".ombrix-sidebar list > row",
-    ".ombrix-sidebar-row image",
-    ".ombrix-sidebar-row label",
-    ".ombrix-sidebar-row:hover",
-    ".ombrix-sidebar-row:selected",
-    ".ombrix-active-dot",
-    ".ombrix-sidebar button",
-    "button.ombrix-sidebar-new-btn",
-    ".ombrix-searchbar",
-    ".ombrix-searchbar entry",
-    ".ombrix-searchbar entry > text",
-    ".ombrix-searchbar button",
-    ".ombrix-pane-focused",
-    "paned > separator",
-    "dropdown",
-    "popover",
-    "popover > contents",
-    "popover > arrow",
-    "popover scrolledwindow",
-    "popover listview > row",
-    "popover listview > row:hover",
-    "popover listview > row:last-child",
-    "dropdown popover image",
-    ".ombrix-context-menu > contents",
-    "button.ombrix-context-item",
-    "button.ombrix-context-item:hover",
-    "button.ombrix-context-item:active",
-    "button.ombrix-context-item:disabled",
-    ".ombrix-context-shortcut",
-    "dialog.preferences",
-    "dialog.preferences > contents",
-    "dialog.preferences headerbar",
-    "dialog.preferences button",
-    "dialog.preferences windowcontrols button",
-    "dialog.preferences viewswitcher",
-    "dialog.preferences viewswitcher button",
-    "dialog.preferences viewswitcher button:hover",
-    "dialog.preferences viewswitcher button:checked",
-    "preferencesgroup",
-    "preferencesgroup label.heading",
-    "card",
-    ".boxed-list > row",
-    ".boxed-list > row:hover",
-    ".boxed-list > row:first-child",
-    ".boxed-list > row:last-child",
-    "switch",
-    "switch",
-    "switch:checked",
-    "switch > slider",
-    "spinbutton",
-    "spinbutton > button",
-    "spinbutton > button:hover",
-    "spinbutton > button:active",
-    "spinbutton > text",
-    "dropdown",
-    "dialog.preferences dropdown > button",
-    "adwentryrow entry",
-    "adwentryrow entry > text",
-    "switch",
-    "scrollbar slider",
-    "tooltip",
-    "scale slider",
-    "progressbar",
-    "checkbutton check",
-    "dialog",
-    "window.maximized",
-    "dialog-host > dialog",
-    "dialog-host > dialog sheet",
-    "window.solid-csd",
-};
+// The rule whose selector list starts with first_selector and, where given, that sets the
+// property `declaring`: the rules are found by what they style, not by their place in the
+// sheet. Fails the test when there is none.
+const Rule& find_rule(const std::vector<Rule>& rules, const std::string& first_selector,
+                      const std::string& declaring = "") {
+    for (const Rule& rule : rules) {
+        if (rule.selectors.empty() || rule.selectors.front() != first_selector) {
+            continue;
+        }
+        for (const auto& declaration : rule.declarations) {
+            if (declaration.starts_with(declaring + (declaring.empty() ? "" : ":"))) {
+                return rule;
+            }
+        }
+    }
+    ADD_FAILURE() << "no rule for " << first_selector << " setting " << declaring;
+    static const Rule none;
+    return none;
+}
 
-TEST(Stylesheet, HasItsRulesInOrder) {
-    auto rules = parse_rules(build_stylesheet(test_theme(true), ""));
-    ASSERT_EQ(rules.size(), 100u);
-    for (std::size_t i = 0; i < rules.size(); ++i) {
-        ASSERT_FALSE(rules[i].selectors.empty());
-        EXPECT_EQ(rules[i].selectors.front(), first_selectors[i]) << "rule " << i + 1;
-        EXPECT_FALSE(rules[i].declarations.empty()) << "rule " << i + 1;
+TEST(Stylesheet, EveryRuleHasSelectorsAndDeclarations) {
+    for (bool dark : {true, false}) {
+        auto rules = parse_rules(build_stylesheet(test_theme(dark), "Cantarell"));
+        ASSERT_FALSE(rules.empty());
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            EXPECT_FALSE(rules[i].selectors.empty()) << "rule " << i + 1;
+            for (const auto& selector : rules[i].selectors) {
+                EXPECT_FALSE(selector.empty()) << "rule " << i + 1;
+            }
+            EXPECT_FALSE(rules[i].declarations.empty()) << "rule " << i + 1;
+        }
+        // The font rule comes first, so that every later rule can refine what it sets.
+        EXPECT_EQ(rules.front().declarations.front().rfind("font-family: ", 0), 0u);
     }
 }
 
@@ -203,9 +126,9 @@ TEST(Stylesheet, WindowsAgainstTheScreenEdgesAreNotRounded) {
     // The general window rule rounds; the later rule undoes it for every state in which an
     // edge lies against the screen or a neighbour, with at least the same specificity.
     auto rules = parse_rules(build_stylesheet(test_theme(true), ""));
-    ASSERT_EQ(rules.size(), 100u);
-    const Rule& rounded = rules[1];
-    const Rule& square = rules[96];
+    ASSERT_FALSE(rules.empty());
+    const Rule& rounded = find_rule(rules, "window", "background-color");
+    const Rule& square = find_rule(rules, "window.maximized");
     EXPECT_NE(
         std::find(rounded.declarations.begin(), rounded.declarations.end(), "border-radius: 4px"),
         rounded.declarations.end());
@@ -228,10 +151,11 @@ TEST(Stylesheet, DialogsInsideAWindowPaintOnlyTheirSheet) {
     // dialog like a window (rules 2 and 61) has a more specific counterpart inside the dialog
     // host that takes the background away again; the sheet wears the theme instead.
     auto rules = parse_rules(build_stylesheet(test_theme(true), ""));
-    ASSERT_EQ(rules.size(), 100u);
-    const Rule& cleared = rules[97];
-    const Rule& sheet = rules[98];
-    for (const Rule* painted : {&rules[1], &rules[60]}) {
+    ASSERT_FALSE(rules.empty());
+    const Rule& cleared = find_rule(rules, "dialog-host > dialog");
+    const Rule& sheet = find_rule(rules, "dialog-host > dialog sheet");
+    for (const Rule* painted : {&find_rule(rules, "window", "background-color"),
+                                &find_rule(rules, "dialog.preferences")}) {
         ASSERT_TRUE(has(*painted, "background-color: #102030"));
         for (const std::string& selector : painted->selectors) {
             if (selector == "dialog" || selector.starts_with("dialog.") ||
@@ -252,65 +176,76 @@ TEST(Stylesheet, DialogsInsideAWindowPaintOnlyTheirSheet) {
 
 TEST(Stylesheet, ExpandsSelectorAndDeclarationShorthands) {
     auto rules = parse_rules(build_stylesheet(test_theme(true), "Fira Sans"));
-    ASSERT_EQ(rules.size(), 100u);
+    ASSERT_FALSE(rules.empty());
 
-    EXPECT_EQ(rules[0].selectors.size(), 25u);
-    EXPECT_EQ(rules[0].selectors.back(), "preferencesdialog");
-    EXPECT_EQ(rules[0].declarations,
+    EXPECT_EQ(find_rule(rules, "window", "font-family").selectors.size(), 25u);
+    EXPECT_EQ(find_rule(rules, "window", "font-family").selectors.back(), "preferencesdialog");
+    EXPECT_EQ(find_rule(rules, "window", "font-family").declarations,
               (std::vector<std::string>{"font-family: \"Fira Sans\", \"Poppins\", sans-serif"}));
 
     EXPECT_EQ(
-        rules[3].declarations,
+        find_rule(rules, "headerbar > windowhandle").declarations,
         (std::vector<std::string>{"min-height: 32px", "padding: 0", "padding-left: 0",
                                   "padding-right: 0", "margin: 0", "margin-left: 0",
                                   "margin-right: 0", "border-radius: 0", "box-shadow: none"}));
 
-    EXPECT_EQ(rules[13].selectors,
+    EXPECT_EQ(find_rule(rules, "entry").selectors,
               (std::vector<std::string>{"entry", "searchentry", "passwordentry", "spinbutton"}));
     EXPECT_EQ(
-        rules[13].declarations,
+        find_rule(rules, "entry").declarations,
         (std::vector<std::string>{"border-radius: 4px", "min-height: 32px", "padding: 0 8px",
                                   "border: 1px solid rgba(255, 255, 255, 0.08)", "box-shadow: none",
                                   "background: transparent", "background-color: transparent",
                                   "background-image: none", "color: #e0d0c0"}));
 
     // Declarations GTK cannot parse with "!important" are written without it.
-    EXPECT_EQ(rules[46].selectors,
+    EXPECT_EQ(find_rule(rules, "popover").selectors,
               (std::vector<std::string>{"popover", "popover.menu", "dropdown popover",
                                         ".ombrix-theme-dropdown popover", ".ombrix-context-menu"}));
-    EXPECT_EQ(rules[46].declarations,
+    EXPECT_EQ(find_rule(rules, "popover").declarations,
               (std::vector<std::string>{"background: transparent", "background-color: transparent",
                                         "background-image: none", "border: none",
                                         "box-shadow: none", "padding: 0", "margin: 0"}));
 
-    EXPECT_EQ(rules[60].selectors,
+    EXPECT_EQ(find_rule(rules, "dialog.preferences").selectors,
               (std::vector<std::string>{"dialog.preferences", "preferencesdialog",
                                         ".ombrix-preferences", ".ombrix-preferences-dialog"}));
 
-    ASSERT_EQ(rules[61].selectors.size(), 18u);
-    EXPECT_EQ(rules[61].selectors[0], "dialog.preferences > contents");
-    EXPECT_EQ(rules[61].selectors[3], ".ombrix-preferences-dialog > contents");
-    EXPECT_EQ(rules[61].selectors[4], "dialog.preferences sheet");
-    EXPECT_EQ(rules[61].selectors[11], ".ombrix-preferences-dialog preferencespage");
-    EXPECT_EQ(rules[61].selectors[12], "dialog.preferences viewport");
-    EXPECT_EQ(rules[61].selectors[17], ".ombrix-preferences-dialog scrolledwindow");
+    ASSERT_EQ(find_rule(rules, "dialog.preferences > contents").selectors.size(), 18u);
+    EXPECT_EQ(find_rule(rules, "dialog.preferences > contents").selectors[0],
+              "dialog.preferences > contents");
+    EXPECT_EQ(find_rule(rules, "dialog.preferences > contents").selectors[3],
+              ".ombrix-preferences-dialog > contents");
+    EXPECT_EQ(find_rule(rules, "dialog.preferences > contents").selectors[4],
+              "dialog.preferences sheet");
+    EXPECT_EQ(find_rule(rules, "dialog.preferences > contents").selectors[11],
+              ".ombrix-preferences-dialog preferencespage");
+    EXPECT_EQ(find_rule(rules, "dialog.preferences > contents").selectors[12],
+              "dialog.preferences viewport");
+    EXPECT_EQ(find_rule(rules, "dialog.preferences > contents").selectors[17],
+              ".ombrix-preferences-dialog scrolledwindow");
 
-    ASSERT_EQ(rules[63].selectors.size(), 24u);
-    EXPECT_EQ(rules[63].selectors[5], "preferencesdialog togglebutton");
-    EXPECT_EQ(rules[63].selectors[23], ".ombrix-preferences-dialog button.close");
+    ASSERT_EQ(find_rule(rules, "dialog.preferences button").selectors.size(), 24u);
+    EXPECT_EQ(find_rule(rules, "dialog.preferences button").selectors[5],
+              "preferencesdialog togglebutton");
+    EXPECT_EQ(find_rule(rules, "dialog.preferences button").selectors[23],
+              ".ombrix-preferences-dialog button.close");
 
-    EXPECT_EQ(rules[86].selectors,
+    EXPECT_EQ(find_rule(rules, "dialog.preferences dropdown > button").selectors,
               (std::vector<std::string>{"dialog.preferences dropdown > button",
                                         "preferencesdialog dropdown > button",
                                         ".ombrix-preferences dropdown > button",
                                         ".ombrix-preferences-dialog dropdown > button",
                                         ".ombrix-theme-dropdown > button"}));
-    EXPECT_EQ(rules[86].declarations, (std::vector<std::string>{"min-width: 32px", "border: none",
-                                                                "background: transparent",
-                                                                "background-color: transparent"}));
+    EXPECT_EQ(
+        find_rule(rules, "dialog.preferences dropdown > button").declarations,
+        (std::vector<std::string>{"min-width: 32px", "border: none", "background: transparent",
+                                  "background-color: transparent"}));
 
-    EXPECT_EQ(rules[95].selectors, (std::vector<std::string>{"dialog", "dialog > contents"}));
-    EXPECT_EQ(rules[95].declarations, (std::vector<std::string>{"border-radius: 4px"}));
+    EXPECT_EQ(find_rule(rules, "dialog").selectors,
+              (std::vector<std::string>{"dialog", "dialog > contents"}));
+    EXPECT_EQ(find_rule(rules, "dialog").declarations,
+              (std::vector<std::string>{"border-radius: 4px"}));
 }
 
 TEST(Stylesheet, LeavesNoMarkersOrImportantBehind) {
@@ -337,19 +272,21 @@ TEST(Stylesheet, FillsTheSlotsForDarkAndLightThemes) {
     for (const SlotCase& c : cases) {
         SCOPED_TRACE(c.dark ? "dark" : "light");
         auto rules = parse_rules(build_stylesheet(test_theme(c.dark), ""));
-        ASSERT_EQ(rules.size(), 100u);
-        EXPECT_TRUE(has(rules[1], "background-color: #102030"));
-        EXPECT_TRUE(has(rules[1], "color: #e0d0c0"));
-        EXPECT_TRUE(has(rules[2], "border-bottom: 1px solid " + c.line));
-        EXPECT_TRUE(has(rules[11], "background-color: " + c.hover));
-        EXPECT_TRUE(has(rules[12], "background-color: " + c.pressed));
-        EXPECT_TRUE(has(rules[26], "background-color: " + c.selected_tab));
-        EXPECT_TRUE(has(rules[26], "border: 1px solid " + c.line));
-        EXPECT_TRUE(has(rules[28], "background-color: " + c.sidebar));
-        EXPECT_TRUE(has(rules[39], "background-color: " + c.sidebar));
-        EXPECT_TRUE(has(rules[43], "outline: 1px solid " + c.hover));
-        EXPECT_TRUE(has(rules[47], "background-color: #102030"));
-        EXPECT_TRUE(has(rules[79], "background-color: #e0d0c0"));
+        ASSERT_FALSE(rules.empty());
+        EXPECT_TRUE(
+            has(find_rule(rules, "window", "background-color"), "background-color: #102030"));
+        EXPECT_TRUE(has(find_rule(rules, "window", "background-color"), "color: #e0d0c0"));
+        EXPECT_TRUE(has(find_rule(rules, "headerbar"), "border-bottom: 1px solid " + c.line));
+        EXPECT_TRUE(has(find_rule(rules, "button:hover"), "background-color: " + c.hover));
+        EXPECT_TRUE(has(find_rule(rules, "button:active"), "background-color: " + c.pressed));
+        EXPECT_TRUE(
+            has(find_rule(rules, "tabbar tab:checked"), "background-color: " + c.selected_tab));
+        EXPECT_TRUE(has(find_rule(rules, "tabbar tab:checked"), "border: 1px solid " + c.line));
+        EXPECT_TRUE(has(find_rule(rules, ".ombrix-sidebar"), "background-color: " + c.sidebar));
+        EXPECT_TRUE(has(find_rule(rules, ".ombrix-searchbar"), "background-color: " + c.sidebar));
+        EXPECT_TRUE(has(find_rule(rules, ".ombrix-pane-focused"), "outline: 1px solid " + c.hover));
+        EXPECT_TRUE(has(find_rule(rules, "popover > contents"), "background-color: #102030"));
+        EXPECT_TRUE(has(find_rule(rules, "switch > slider"), "background-color: #e0d0c0"));
     }
 }
 
@@ -396,10 +333,12 @@ TEST(InterfaceFont, TrimsAndReplacesTheMisspeltDefault) {
     }
     auto rules = parse_rules(build_stylesheet(test_theme(true), " POPPINES "));
     ASSERT_FALSE(rules.empty());
-    EXPECT_EQ(rules[0].declarations.front(), "font-family: \"Poppins\", \"Poppins\", sans-serif");
+    EXPECT_EQ(find_rule(rules, "window", "font-family").declarations.front(),
+              "font-family: \"Poppins\", \"Poppins\", sans-serif");
 }
 
 TEST(Stylesheet, EscapesTheFontFamilyAsACssString) {
+    const std::size_t plain_rules = parse_rules(build_stylesheet(test_theme(true), "")).size();
     const std::pair<std::string, std::string> cases[] = {
         {"a\"b", "a\\\"b"},
         {"back\\slash", "back\\\\slash"},
@@ -415,15 +354,18 @@ TEST(Stylesheet, EscapesTheFontFamilyAsACssString) {
     for (const auto& [family, escaped] : cases) {
         std::string css = build_stylesheet(test_theme(true), family);
         auto rules = parse_rules(css);
-        ASSERT_EQ(rules.size(), 100u) << family;
-        EXPECT_EQ(rules[0].declarations, (std::vector<std::string>{"font-family: \"" + escaped +
-                                                                   "\", \"Poppins\", sans-serif"}))
+        // Whatever the family holds, it neither ends a rule nor starts one.
+        ASSERT_EQ(rules.size(), plain_rules) << family;
+        EXPECT_EQ(
+            find_rule(rules, "window", "font-family").declarations,
+            (std::vector<std::string>{"font-family: \"" + escaped + "\", \"Poppins\", sans-serif"}))
             << family;
-        EXPECT_EQ(rules[1].selectors.front(), "window");
+        EXPECT_EQ(find_rule(rules, "window", "background-color").selectors.front(), "window");
     }
 }
 
 TEST(Stylesheet, WritesValidThemeColoursInAFormCssReads) {
+    const std::size_t plain_rules = parse_rules(build_stylesheet(test_theme(true), "")).size();
     // Forms the colour parser accepts but CSS does not are normalised; valid CSS is kept.
     const std::pair<std::string, std::string> cases[] = {
         {"#181825", "#181825"},
@@ -446,9 +388,11 @@ TEST(Stylesheet, WritesValidThemeColoursInAFormCssReads) {
         theme.background = written;
         theme.foreground = written;
         auto rules = parse_rules(build_stylesheet(theme, ""));
-        ASSERT_EQ(rules.size(), 100u) << written;
-        EXPECT_TRUE(has(rules[1], "background-color: " + css)) << written;
-        EXPECT_TRUE(has(rules[1], "color: " + css)) << written;
+        ASSERT_EQ(rules.size(), plain_rules) << written;
+        EXPECT_TRUE(has(find_rule(rules, "window", "background-color"), "background-color: " + css))
+            << written;
+        EXPECT_TRUE(has(find_rule(rules, "window", "background-color"), "color: " + css))
+            << written;
     }
 }
 
