@@ -13,7 +13,7 @@ namespace ombrix::config::detail {
 // Calls visit(key, member) for every key of each section, in record order. Section is the
 // section record, const or not.
 template <class Section, class Visitor>
-requires std::is_same_v<std::remove_const_t<Section>, GeneralConfig>
+    requires std::is_same_v<std::remove_const_t<Section>, GeneralConfig>
 void visit_keys(Section& s, Visitor&& visit) {
     visit(std::string_view("shell"), s.shell);
     visit(std::string_view("working_directory"), s.working_directory);
@@ -22,7 +22,7 @@ void visit_keys(Section& s, Visitor&& visit) {
 }
 
 template <class Section, class Visitor>
-requires std::is_same_v<std::remove_const_t<Section>, AppearanceConfig>
+    requires std::is_same_v<std::remove_const_t<Section>, AppearanceConfig>
 void visit_keys(Section& s, Visitor&& visit) {
     visit(std::string_view("theme"), s.theme);
     visit(std::string_view("app_font_family"), s.app_font_family);
@@ -35,7 +35,7 @@ void visit_keys(Section& s, Visitor&& visit) {
 }
 
 template <class Section, class Visitor>
-requires std::is_same_v<std::remove_const_t<Section>, TerminalConfig>
+    requires std::is_same_v<std::remove_const_t<Section>, TerminalConfig>
 void visit_keys(Section& s, Visitor&& visit) {
     visit(std::string_view("scrollback_lines"), s.scrollback_lines);
     visit(std::string_view("audible_bell"), s.audible_bell);
@@ -43,7 +43,7 @@ void visit_keys(Section& s, Visitor&& visit) {
 }
 
 template <class Section, class Visitor>
-requires std::is_same_v<std::remove_const_t<Section>, ShortcutsConfig>
+    requires std::is_same_v<std::remove_const_t<Section>, ShortcutsConfig>
 void visit_keys(Section& s, Visitor&& visit) {
     for (const ui::ActionRow& row : ui::action_rows()) {
         visit(row.config_key, s[row.action]);
@@ -51,7 +51,7 @@ void visit_keys(Section& s, Visitor&& visit) {
 }
 
 template <class Section, class Visitor>
-requires std::is_same_v<std::remove_const_t<Section>, WindowConfig>
+    requires std::is_same_v<std::remove_const_t<Section>, WindowConfig>
 void visit_keys(Section& s, Visitor&& visit) {
     visit(std::string_view("width"), s.width);
     visit(std::string_view("height"), s.height);
@@ -61,7 +61,7 @@ void visit_keys(Section& s, Visitor&& visit) {
 
 // Calls visit(table_name, section) for the five sections in file order.
 template <class C, class Visitor>
-requires std::is_same_v<std::remove_const_t<C>, Config>
+    requires std::is_same_v<std::remove_const_t<C>, Config>
 void visit_sections(C& config, Visitor&& visit) {
     visit(std::string_view("general"), config.general);
     visit(std::string_view("appearance"), config.appearance);

@@ -78,7 +78,9 @@ template <class T> ValueDesc describe() {
 void check_signal_signature(gpointer instance, const char* signal, const void* signature_tag,
                             ValueDesc result, std::initializer_list<ValueDesc> params);
 
-template <class R, class... Args> struct SignatureTag { static constexpr char tag = 0; };
+template <class R, class... Args> struct SignatureTag {
+    static constexpr char tag = 0;
+};
 
 template <class R, class... Args> void check_signature(gpointer instance, const char* signal) {
 #ifndef NDEBUG

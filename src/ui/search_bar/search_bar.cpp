@@ -123,8 +123,7 @@ bool SearchBar::is_shown() const {
 
 void SearchBar::follow_selection(AdwTabView* tab_view) {
     connect<void(AdwTabView*, GParamSpec*)>(
-        tab_view, "notify::selected-page",
-        [weak_bar = weak_from_this()](AdwTabView*, GParamSpec*) {
+        tab_view, "notify::selected-page", [weak_bar = weak_from_this()](AdwTabView*, GParamSpec*) {
             if (auto bar = weak_bar.lock()) {
                 bar->retarget();
             }

@@ -3,8 +3,8 @@
 #include "terminal/vte_backend.hpp"
 #include "util/gobject_ptr.hpp"
 
-#include <functional>
 #include <adwaita.h>
+#include <functional>
 #include <memory>
 
 namespace ombrix::ui {

@@ -58,7 +58,8 @@ TEST(ShortcutKeysTest, RebindingsAreParsedLabelledAndRejectedWithAWarning) {
     shortcuts[WindowAction::new_tab] = "<Control><Alt>n";
     shortcuts[WindowAction::search] = "F3";
     shortcuts[WindowAction::copy] = "<Primary><Shift>q!";
-    shortcuts[WindowAction::paste] = "<Primary><Shift>t"; // new_tab's default, while new_tab moved away
+    shortcuts[WindowAction::paste] =
+        "<Primary><Shift>t"; // new_tab's default, while new_tab moved away
     shortcuts[WindowAction::select_all] = "<Super>a";
     shortcuts[WindowAction::zoom_in] = "<Primary>w";
     shortcuts[WindowAction::close_tab] = "<Primary>w";

@@ -1,9 +1,9 @@
 // The sidebar: session rows, its buttons, the theme chooser and its visibility.
-#include "ui/window/header_bar.hpp"
 #include "config/storage.hpp"
 #include "pixels.hpp"
 #include "ui/adw_compat.hpp"
 #include "ui/sidebar/sidebar.hpp"
+#include "ui/window/header_bar.hpp"
 #include "widget_search.hpp"
 #include "window_fixture.hpp"
 
@@ -77,8 +77,8 @@ protected:
     }
 
     void set_sidebar_shown(bool shown) {
-        ui::set_sidebar_visible(widget(window_->split_view),
-                                widget(window_->sidebar_toggle), shown);
+        ui::set_sidebar_visible(widget(window_->split_view), widget(window_->sidebar_toggle),
+                                shown);
         ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(sidebar().widget()) == shown; }));
         pump_pending();
     }
@@ -204,8 +204,7 @@ TEST_F(SidebarTest, ButtonsOpenShellsAndSplit) {
 
 TEST_F(SidebarTest, ChoosingAThemeSavesItsNameAndRecoloursTheWindow) {
     open_window();
-    ui::set_sidebar_visible(widget(window_->split_view),
-                            widget(window_->sidebar_toggle), true);
+    ui::set_sidebar_visible(widget(window_->split_view), widget(window_->sidebar_toggle), true);
     ASSERT_TRUE(wait_for_sidebar_at_rest());
     GtkWidget* terminal = GTK_WIDGET(focused()->terminal());
     Pixel before = pixel_of(terminal, 5, gtk_widget_get_height(terminal) - 5);

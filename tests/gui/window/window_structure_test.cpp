@@ -1,7 +1,7 @@
 // The window's widget tree, its title and the tab indicators.
-#include "ui/window/header_bar.hpp"
 #include "ui/adw_compat.hpp"
 #include "ui/tab_manager/tab_icons.hpp"
+#include "ui/window/header_bar.hpp"
 #include "window_fixture.hpp"
 
 #include <string>
