@@ -42,7 +42,8 @@ flags=(-std=c++2b -D__cpp_concepts=202002L -Wno-builtin-macro-redefined -Wno-mac
 libs=($(pkg-config --libs glib-2.0 tomlplusplus))
 common=(src/util/unicode.cpp src/util/toml_prescan.cpp)
 declare -A sources=(
-  [config]="src/config/config.cpp src/config/config_reader.cpp src/config/config_writer.cpp"
+  [config]="src/config/config.cpp src/config/config_reader.cpp src/config/config_writer.cpp
+    src/ui/keys/action_table.cpp"
   [theme]="src/theme/theme.cpp src/theme/color.cpp"
 )
 
