@@ -106,18 +106,33 @@ std::optional<std::string> unsavable_link(const std::expected<Target, int>& targ
     return std::nullopt;
 }
 
+// A backup never replaces a file: the user may keep their own good copy as config.toml.bak, or
+// an earlier backup may be there. The first free name of path.bak, path.bak.1, path.bak.2 ...
+constexpr int max_backups = 1000;
+
+std::string backup_name(const std::string& path, int number) {
+    return number == 0 ? path + ".bak" : path + ".bak." + std::to_string(number);
+}
+
 // A regular file about to be replaced that does not hold a usable configuration is the user's
-// only copy of what they wrote: it is kept as path.bak first. A hard link keeps it even when
-// it cannot be read; a copy serves file systems without hard links.
+// only copy of what they wrote: it is kept under a free backup name first. A hard link keeps
+// it even when it cannot be read (and link never replaces an existing name); a copy serves
+// file systems without hard links.
 std::expected<void, std::string> back_up_unusable(const std::string& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || read_config_file(path)) {
         return {};
     }
-    const std::string backup = path + ".bak";
-    (void)::unlink(backup.c_str());
-    // EEXIST: another process saving at the same moment made the same backup.
-    if (::link(path.c_str(), backup.c_str()) != 0 && errno != EEXIST) {
+    for (int number = 0; number < max_backups; ++number) {
+        const std::string backup = backup_name(path, number);
+        if (::link(path.c_str(), backup.c_str()) == 0) {
+            warn("Kept the unusable " + path + " as " + backup + ".");
+            return {};
+        }
+        struct stat existing {};
+        if (errno == EEXIST || ::lstat(backup.c_str(), &existing) == 0) {
+            continue;
+        }
         auto content = util::read_file(path, static_cast<std::size_t>(info.st_size));
         if (!content) {
             return std::unexpected(content.error());
@@ -126,9 +141,10 @@ std::expected<void, std::string> back_up_unusable(const std::string& path) {
             !copied) {
             return std::unexpected(copied.error());
         }
+        warn("Kept the unusable " + path + " as " + backup + ".");
+        return {};
     }
-    warn("Kept the unusable " + path + " as " + backup + ".");
-    return {};
+    return std::unexpected("no free backup name up to " + backup_name(path, max_backups - 1));
 }
 
 } // namespace

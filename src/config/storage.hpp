@@ -18,8 +18,9 @@ Config load_config();
 
 // Writes the whole record to config.toml through a fresh temporary file and an atomic rename,
 // keeping the file's mode. A config.toml link is followed and kept; one that cannot be saved
-// is left alone. A config.toml that does not hold a usable configuration is first kept as
-// config.toml.bak, with a line on standard error saying so. Returns one of the fixed error
+// is left alone. A config.toml that does not hold a usable configuration is first kept under
+// the first free name of config.toml.bak, config.toml.bak.1, ... (an existing file is never
+// replaced), with a line on standard error naming it. Returns one of the fixed error
 // texts on failure; callers ignore it.
 std::expected<void, std::string> save_config(const Config& config);
 

@@ -758,7 +758,9 @@ TEST_P(UnusableConfig, IsKeptAsBackupBeforeTheFirstSave) {
         GTEST_SKIP() << "root reads every file";
     }
     const std::string original = raw_content(path);
-    write_file(path + ".bak", "an older backup");
+    // The user's own good copy, and an earlier backup: neither may be replaced.
+    write_file(path + ".bak", "the user's good copy");
+    write_file(path + ".bak.1", "an older backup");
 
     auto loaded = load_capturing(dir.path());
     EXPECT_EQ(loaded.config, Config::defaults());
@@ -767,15 +769,38 @@ TEST_P(UnusableConfig, IsKeptAsBackupBeforeTheFirstSave) {
     testing::internal::CaptureStderr();
     ASSERT_TRUE(save_config(changed_config(), dir.path()).has_value());
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Kept the unusable " + path + " as " + path + ".bak.\n");
-    EXPECT_EQ(raw_content(path + ".bak"), original);
+              "Kept the unusable " + path + " as " + path + ".bak.2.\n");
+    EXPECT_EQ(raw_content(path + ".bak.2"), original);
+    EXPECT_EQ(read_file(path + ".bak"), "the user's good copy");
+    EXPECT_EQ(read_file(path + ".bak.1"), "an older backup");
     EXPECT_EQ(load_capturing(dir.path()).config, changed_config());
 
     // The file now loads: later saves make no backup.
     testing::internal::CaptureStderr();
     ASSERT_TRUE(save_config(Config::defaults(), dir.path()).has_value());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(raw_content(path + ".bak"), original);
+    EXPECT_EQ(raw_content(path + ".bak.2"), original);
+    EXPECT_FALSE(std::filesystem::exists(path + ".bak.3"));
+}
+
+TEST(UnusableConfigBackup, TakesTheFirstFreeName) {
+    TempDir dir;
+    const std::string path = dir / "config.toml";
+    write_file(path, data_file("broken_syntax.toml"));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(save_config(changed_config(), dir.path()).has_value());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Kept the unusable " + path + " as " + path + ".bak.\n");
+    EXPECT_EQ(read_file(path + ".bak"), data_file("broken_syntax.toml"));
+
+    // A second unusable file later gets its own backup beside the first.
+    write_file(path, data_file("wrong_type.toml"));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(save_config(changed_config(), dir.path()).has_value());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Kept the unusable " + path + " as " + path + ".bak.1.\n");
+    EXPECT_EQ(read_file(path + ".bak"), data_file("broken_syntax.toml"));
+    EXPECT_EQ(read_file(path + ".bak.1"), data_file("wrong_type.toml"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
