@@ -208,6 +208,32 @@ bool write_combo(config::Config& config, Setting setting, unsigned position,
     return true;
 }
 
+namespace {
+
+// The decimals the setting's row shows.
+unsigned spin_digits(Setting setting) {
+    for (const auto& page : layout()) {
+        for (const auto& group : page.groups) {
+            for (const auto& row : group.rows) {
+                if (row.setting == setting && row.range) {
+                    return row.range->digits;
+                }
+            }
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+double as_shown(double value, unsigned digits) {
+    if (!std::isfinite(value)) {
+        return value;
+    }
+    const double scale = std::pow(10.0, static_cast<double>(digits));
+    return std::round(value * scale) / scale;
+}
+
 bool write_spin(config::Config& config, Setting setting, double value) {
     if (setting == Setting::scrollback_lines) {
         config.terminal.scrollback_lines = to_line_count(value);
@@ -217,7 +243,7 @@ bool write_spin(config::Config& config, Setting setting, double value) {
     if (key == nullptr) {
         return false;
     }
-    *key = value;
+    *key = as_shown(value, spin_digits(setting));
     return true;
 }
 

@@ -88,7 +88,11 @@ std::string entry_text(const config::Config& config, Setting setting);
 // A position beyond the list (the captured themes, or the three fixed values) writes nothing.
 bool write_combo(config::Config& config, Setting setting, unsigned position,
                  const ThemeList& themes);
+// A spin row's value is stored as the row shows it, rounded to its decimals: steps of 0.05 add
+// up to 0.30000000000000004 in binary, which the file would otherwise keep.
 bool write_spin(config::Config& config, Setting setting, double value);
+// value rounded to so many decimals (as a spin button shows it); not-finite values unchanged.
+double as_shown(double value, unsigned digits);
 bool write_toggle(config::Config& config, Setting setting, bool active);
 // Font families ignore an empty text (the last family stays in force); the shell and the
 // working directory are unset by a text that is empty or only white space, and otherwise

@@ -129,6 +129,36 @@ TEST(PreferenceRows, EntryTexts) {
     EXPECT_EQ(entry_text(config, Setting::shell), "");
 }
 
+// Adjustments step in binary: 0.1 + 0.05 steps and the like leave tails the file would keep.
+TEST(PreferenceRows, SpinValuesAreStoredAsTheRowShowsThem) {
+    struct Case {
+        Setting setting;
+        double value;
+        double stored;
+    };
+    const Case cases[] = {
+        {Setting::opacity, 0.10000000000000002, 0.1},
+        {Setting::opacity, 0.1 + 0.05 + 0.05 + 0.05, 0.25},
+        {Setting::line_spacing, 1.3000000000000003, 1.3},
+        {Setting::line_spacing, 1.0 + 0.05 * 7, 1.35},
+        {Setting::font_size, 11.04, 11.0},
+        {Setting::font_size, 12.000000000000002, 12.0},
+    };
+    for (const auto& c : cases) {
+        config::Config config;
+        ASSERT_TRUE(write_spin(config, c.setting, c.value));
+        EXPECT_EQ(spin_value(config, c.setting), c.stored) << c.value;
+    }
+    config::Config config;
+    ASSERT_TRUE(write_spin(config, Setting::opacity, 0.10000000000000002));
+    ASSERT_TRUE(write_spin(config, Setting::line_spacing, 1.3000000000000003));
+    auto text = config.to_toml();
+    ASSERT_TRUE(text.has_value());
+    EXPECT_NE(text->find("opacity = 0.1\n"), std::string::npos) << *text;
+    EXPECT_NE(text->find("line_spacing = 1.3\n"), std::string::npos) << *text;
+    EXPECT_TRUE(std::isnan(as_shown(std::nan(""), 2)));
+}
+
 TEST(PreferenceRows, LineCountsTruncateAndSaturate) {
     constexpr auto highest = std::numeric_limits<std::int64_t>::max();
     constexpr auto lowest = std::numeric_limits<std::int64_t>::min();
