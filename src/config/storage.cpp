@@ -3,9 +3,12 @@
 #include "config/paths.hpp"
 #include "util/file_io.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <glib.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -147,10 +150,49 @@ std::expected<void, std::string> back_up_unusable(const std::string& path) {
     return std::unexpected("no free backup name up to " + backup_name(path, max_backups - 1));
 }
 
+// A save writes config.toml.XXXXXX (six random letters and digits) and renames it; a process
+// killed in between leaves it behind. One of ours that no save can still be writing goes.
+constexpr std::chrono::seconds stale_after{60};
+
+bool is_temporary_name(std::string_view name) {
+    constexpr std::string_view prefix = "config.toml.";
+    if (!name.starts_with(prefix) || name.size() != prefix.size() + 6) {
+        return false;
+    }
+    return std::all_of(name.begin() + prefix.size(), name.end(),
+                       [](char c) { return g_ascii_isalnum(c); });
+}
+
+void sweep_stale_temporaries(const std::string& directory) {
+    GDir* dir = g_dir_open(directory.c_str(), 0, nullptr);
+    if (dir == nullptr) {
+        return;
+    }
+    const auto now = std::chrono::system_clock::now();
+    while (const char* name = g_dir_read_name(dir)) {
+        if (!is_temporary_name(name)) {
+            continue;
+        }
+        const std::string path = join_path(directory, name);
+        struct stat info {};
+        // Only plain files of this user: a link or another user's file is not ours to remove.
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid()) {
+            continue;
+        }
+        const auto modified = std::chrono::system_clock::from_time_t(info.st_mtime);
+        if (now - modified > stale_after) {
+            (void)::unlink(path.c_str());
+        }
+    }
+    g_dir_close(dir);
+}
+
 } // namespace
 
 Config load_config(const std::string& directory) {
     const std::string path = join_path(directory, "config.toml");
+    sweep_stale_temporaries(directory);
 
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {

@@ -13,7 +13,8 @@ namespace ombrix::config {
 // once; an unreadable or unparsable file yields a "Warning: ..." line on standard error and
 // the defaults, leaving the file untouched. A config.toml link that can never be saved (its
 // chain loops, or it ends at a device, a FIFO or a directory) gets the same warning, which
-// also says so. Never fails.
+// also says so. Temporary files of an interrupted save (config.toml.XXXXXX, this user's, older
+// than a minute) are removed first. Never fails.
 Config load_config();
 
 // Writes the whole record to config.toml through a fresh temporary file and an atomic rename,

@@ -682,6 +682,43 @@ TEST(SaveConfig, PlantedTemporaryFilesAreLeftAlone) {
     EXPECT_EQ(entries(dir.path()).size(), 5u);
 }
 
+// What a save killed between writing and renaming leaves behind goes at the next start, and
+// nothing else does.
+TEST(LoadConfig, SweepsStaleTemporaryFilesOfInterruptedSaves) {
+    TempDir dir;
+    ASSERT_TRUE(save_config(changed_config(), dir.path()).has_value());
+    auto age = [&](const std::string& name, int seconds) {
+        const timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (dir / name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    };
+    write_file(dir / "config.toml.Ab3dE9", "[window]\nwidth = 1\n");
+    age("config.toml.Ab3dE9", 3600);
+    write_file(dir / "config.toml.fresh1", "being written by another start\n");
+    write_file(dir / "config.toml.bakbak", "old, but not of this user");
+    age("config.toml.bakbak", 3600);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown((dir / "config.toml.bakbak").c_str(), 12345, 12345), 0);
+    }
+    // Not the temporary pattern, or not a plain file: left alone however old.
+    write_file(dir / "config.toml.bak", "the user's copy");
+    age("config.toml.bak", 3600);
+    write_file(dir / "config.toml.toolong", "x");
+    age("config.toml.toolong", 3600);
+    write_file(dir / "victim", "precious\n");
+    ASSERT_EQ(::symlink((dir / "victim").c_str(), (dir / "config.toml.Link99").c_str()), 0);
+    age("config.toml.Link99", 3600);
+
+    EXPECT_EQ(load_config(dir.path()), changed_config());
+    EXPECT_FALSE(std::filesystem::exists(dir / "config.toml.Ab3dE9"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "config.toml.fresh1"));
+    EXPECT_EQ(std::filesystem::exists(dir / "config.toml.bakbak"), root);
+    EXPECT_TRUE(std::filesystem::exists(dir / "config.toml.bak"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "config.toml.toolong"));
+    EXPECT_TRUE(is_symlink(dir / "config.toml.Link99"));
+    EXPECT_EQ(read_file(dir / "victim"), "precious\n");
+}
+
 // Two savers at once never leave a reader an empty or mixed file.
 TEST(SaveConfig, ConcurrentSaversAlwaysLeaveACompleteFile) {
     TempDir dir;
