@@ -4,9 +4,12 @@
 #include "util/file_io.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <glib.h>
 #include <iterator>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ombrix::terminal {
 
@@ -69,11 +72,40 @@ bool script_in_place(const std::string& path, std::string_view text) {
     return content && *content == text;
 }
 
+// Why the scripts may not go into this directory, or nothing when it is a real directory of
+// this user that they can be written into. A link (to ~/bin, or as root to /usr/local/bin) or
+// another user's directory holds files of the same names that are not ours to replace.
+std::optional<std::string> unusable_helper_dir(const std::string& helper_dir) {
+    struct stat info {};
+    if (::lstat(helper_dir.c_str(), &info) != 0) {
+        return util::describe_errno(errno);
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return "it is a symbolic link";
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return "it is not a directory";
+    }
+    if (info.st_uid != ::geteuid()) {
+        return "it belongs to another user";
+    }
+    if (::access(helper_dir.c_str(), W_OK | X_OK) != 0) {
+        return "it cannot be written";
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-void write_helper_commands(const std::string& helper_dir) {
-    // Failures are ignored: the shell then simply reports an unknown command.
-    (void)g_mkdir_with_parents(helper_dir.c_str(), 0777);
+std::expected<void, std::string> write_helper_commands(const std::string& helper_dir) {
+    // A bin that is missing is made; one that exists is checked as it is, never followed.
+    struct stat info {};
+    if (::lstat(helper_dir.c_str(), &info) != 0) {
+        (void)g_mkdir_with_parents(helper_dir.c_str(), 0777);
+    }
+    if (auto reason = unusable_helper_dir(helper_dir)) {
+        return std::unexpected(*reason);
+    }
     for (const auto& [name, text] : scripts) {
         const std::string path = helper_dir + "/" + name;
         // Usually the previous run left them in place; writing them again would only cost
@@ -87,6 +119,7 @@ void write_helper_commands(const std::string& helper_dir) {
         (void)util::replace_file_atomically(path, text, script_mode,
                                             util::CrashSafety::replaced_files);
     }
+    return {};
 }
 
 std::optional<std::string> install_helper_commands() {
@@ -98,8 +131,22 @@ std::optional<std::string> install_helper_commands() {
     // Once per process and directory: the texts never change while it runs. A script removed
     // since (a cleaned-up data directory) is written again.
     static std::string written_dir;
+    static std::string refused_dir;
     if (helper_dir != written_dir || !helper_commands_present(helper_dir)) {
-        write_helper_commands(helper_dir);
+        if (auto written = write_helper_commands(helper_dir); !written) {
+            // Said once per directory; the shells run without the helpers.
+            if (helper_dir != refused_dir) {
+                refused_dir = helper_dir;
+                const std::string line = "Warning: the commands specs, themes and ombrix are not "
+                                         "installed into " +
+                                         helper_dir + ": " + written.error() +
+                                         ". Shells start without them.\n";
+                std::fputs(line.c_str(), stderr);
+                std::fflush(stderr);
+            }
+            written_dir.clear();
+            return std::nullopt;
+        }
         written_dir = helper_dir;
     }
     return helper_dir;

@@ -1,6 +1,7 @@
 #pragma once
 // Core library: toolkit-free (no GTK, GDK, libadwaita or VTE).
 
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,11 +15,14 @@ extern const std::string_view ombrix_script;
 
 // Writes the three scripts (mode 0755) into helper_dir, creating it if needed. Each script is
 // written to a temporary file and renamed into place, so a running shell never reads a
-// half-written script and a planted link is replaced, not followed. Errors are ignored.
-void write_helper_commands(const std::string& helper_dir);
+// half-written script and a planted link is replaced, not followed. A helper_dir that is a
+// symbolic link, not a directory, another user's or not writable is refused with the reason,
+// and nothing is written; failures of single scripts are ignored.
+std::expected<void, std::string> write_helper_commands(const std::string& helper_dir);
 
 // data_dir()/bin, with the scripts written there the first time this process asks for that
-// directory and again whenever one of them is missing; none without a data directory.
+// directory and again whenever one of them is missing; none without a data directory, or when
+// that bin is refused (said once per directory on standard error), so PATH leaves it out.
 std::optional<std::string> install_helper_commands();
 
 } // namespace ombrix::terminal

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ombrix::terminal {
 namespace {
@@ -200,13 +201,46 @@ TEST(WriteHelperCommands, ScriptsInPlaceAreLeftAloneAndOnlyWrongOnesReplaced) {
     EXPECT_EQ(entries_of(dir), (std::set<std::string>{"specs", "themes", "ombrix"}));
 }
 
-TEST(WriteHelperCommands, UnusableDirectoryIsIgnored) {
+TEST(WriteHelperCommands, UnusableDirectoryIsRefused) {
     TempDir data;
     write_file(data / "file", "not a directory\n");
     // Runs as any user, root included: nothing can be created below a regular file.
-    write_helper_commands(data / "file/bin");
+    EXPECT_FALSE(write_helper_commands(data / "file/bin").has_value());
+    EXPECT_FALSE(write_helper_commands(data / "file").has_value());
     EXPECT_EQ(read_file(data / "file"), "not a directory\n");
     EXPECT_EQ(entries_of(data.path()), (std::set<std::string>{"file"}));
+}
+
+// A bin linked to the user's own ~/bin (or, as root, /usr/local/bin) holds their own files of
+// the same names: nothing is written through the link.
+TEST(WriteHelperCommands, LinkedOrForeignDirectoryIsRefusedAndLeftUntouched) {
+    TempDir data;
+    const std::string own_bin = data / "home-bin";
+    ASSERT_EQ(::mkdir(own_bin.c_str(), 0755), 0);
+    write_file(own_bin + "/specs", "#!/bin/sh\necho my own specs\n");
+    ASSERT_EQ(::symlink(own_bin.c_str(), (data / "bin").c_str()), 0);
+    auto linked = write_helper_commands(data / "bin");
+    ASSERT_FALSE(linked.has_value());
+    EXPECT_EQ(linked.error(), "it is a symbolic link");
+    EXPECT_EQ(read_file(own_bin + "/specs"), "#!/bin/sh\necho my own specs\n");
+    EXPECT_EQ(entries_of(own_bin), (std::set<std::string>{"specs"}));
+
+    const std::string foreign = data / "foreign";
+    ASSERT_EQ(::mkdir(foreign.c_str(), 0755), 0);
+    if (::geteuid() == 0) {
+        // Root can make a directory another user's; an ordinary user cannot write one anyway.
+        ASSERT_EQ(::chown(foreign.c_str(), 12345, 12345), 0);
+        auto refused = write_helper_commands(foreign);
+        ASSERT_FALSE(refused.has_value());
+        EXPECT_EQ(refused.error(), "it belongs to another user");
+    } else {
+        ASSERT_EQ(::chmod(foreign.c_str(), 0555), 0);
+        auto refused = write_helper_commands(foreign);
+        ASSERT_FALSE(refused.has_value());
+        EXPECT_EQ(refused.error(), "it cannot be written");
+        ::chmod(foreign.c_str(), 0755);
+    }
+    EXPECT_TRUE(entries_of(foreign).empty());
 }
 
 TEST(WriteHelperCommands, ScriptsRunAndDispatch) {
@@ -318,6 +352,30 @@ TEST(InstallHelperCommands, WritesOncePerDirectoryAndAgainWhenAScriptIsMissing) 
     ScopedEnv other_home("XDG_DATA_HOME", other.path());
     ASSERT_EQ(install_helper_commands(), other / "ombrix/bin");
     EXPECT_EQ(read_file(other / "ombrix/bin/themes"), expected_themes);
+}
+
+TEST(InstallHelperCommands, ARefusedBinIsLeftOffThePathAndSaidOnce) {
+    TempDir data;
+    ScopedEnv data_home("XDG_DATA_HOME", data.path());
+    const std::string own_bin = data / "home-bin";
+    ASSERT_EQ(::mkdir(own_bin.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((data / "ombrix").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(own_bin.c_str(), (data / "ombrix/bin").c_str()), 0);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(install_helper_commands(), std::nullopt);
+    EXPECT_EQ(install_helper_commands(), std::nullopt);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "Warning: the commands specs, themes and ombrix are not installed into " +
+                        (data / "ombrix/bin") +
+                        ": it is a symbolic link. Shells start "
+                        "without them.\n");
+    EXPECT_TRUE(entries_of(own_bin).empty());
+
+    // Once it is a real directory again, the scripts go there.
+    ASSERT_EQ(::unlink((data / "ombrix/bin").c_str()), 0);
+    EXPECT_EQ(install_helper_commands(), data / "ombrix/bin");
+    EXPECT_EQ(read_file(data / "ombrix/bin/specs"), expected_specs);
 }
 
 } // namespace
