@@ -109,6 +109,23 @@ std::optional<std::string> unsavable_link(const std::expected<Target, int>& targ
     return std::nullopt;
 }
 
+// Why the file a save would replace must stay as it is: the user cannot read it (so it cannot
+// be what they last saw, and a replacement would keep its mode and be unreadable too), or it is
+// read-only, which is how users protect a file (a rename would need only the directory).
+std::optional<std::string> protected_file(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    if (::access(path.c_str(), R_OK) != 0) {
+        return path + " cannot be read";
+    }
+    if ((info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) {
+        return path + " is read-only";
+    }
+    return std::nullopt;
+}
+
 // A backup never replaces a file: the user may keep their own good copy as config.toml.bak, or
 // an earlier backup may be there. The first free name of path.bak, path.bak.1, path.bak.2 ...
 constexpr int max_backups = 1000;
@@ -207,15 +224,22 @@ Config load_config(const std::string& directory) {
         return defaults;
     }
 
+    auto target = replacement_target(path);
+    const bool kept = unsavable_link(target) || (target && protected_file(target->path));
     auto config = read_config_file(path);
     if (!config) {
         std::string error = config.error().error;
-        if (unsavable_link(replacement_target(path))) {
+        if (kept) {
             error += ", settings will not be saved";
         }
         warn(std::string("Warning: Failed to ") + config.error().step + " " + path + ": " + error +
              ". Using default configuration.");
         return Config::defaults();
+    }
+    if (kept && target) {
+        if (auto reason = protected_file(target->path)) {
+            warn("Warning: " + *reason + ": settings will not be saved.");
+        }
     }
     return std::move(*config);
 }
@@ -239,6 +263,10 @@ std::expected<void, std::string> save_config(const Config& config, const std::st
     auto target = replacement_target(join_path(directory, "config.toml"));
     if (auto reason = unsavable_link(target)) {
         return std::unexpected("Failed to write temporary config: " + *reason);
+    }
+
+    if (auto reason = protected_file(target->path)) {
+        return std::unexpected("Left as it is: " + *reason);
     }
 
     if (auto kept = back_up_unusable(target->path); !kept) {

@@ -19,7 +19,8 @@ Config load_config();
 
 // Writes the whole record to config.toml through a fresh temporary file and an atomic rename,
 // keeping the file's mode. A config.toml link is followed and kept; one that cannot be saved
-// is left alone. A config.toml that does not hold a usable configuration is first kept under
+// is left alone, and so is a file the user cannot read or has made read-only (load_config
+// says once that settings will not be saved). A config.toml that does not hold a usable configuration is first kept under
 // the first free name of config.toml.bak, config.toml.bak.1, ... (an existing file is never
 // replaced), with a line on standard error naming it. Returns one of the fixed error
 // texts on failure; callers ignore it.

@@ -858,14 +858,39 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](const std::string& path) {
                                      write_file(path,
                                                 "# " + std::string(2 * 1024 * 1024, 'x') + "\n");
-                                 }},
-                    UnusableCase{"NoPermission",
-                                 [](const std::string& path) {
-                                     write_file(path, "[window]\nwidth = 1000\n");
-                                     ::chmod(path.c_str(), 0);
-                                 },
-                                 true}),
+                                 }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file the user cannot read, or has made read-only, is theirs to protect: no save replaces
+// it, and the start says once that settings will not be saved.
+TEST(SaveConfig, UnreadableOrReadOnlyFileIsNeverReplaced) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+    };
+    for (const Case& c :
+         {Case{"unreadable", 0000}, Case{"read-only", 0444}, Case{"write-only", 0200}}) {
+        const bool root = ::geteuid() == 0;
+        if (root && c.mode != 0444) {
+            continue; // root reads and writes whatever the mode says
+        }
+        TempDir dir;
+        const std::string path = dir / "config.toml";
+        write_file(path, "[window]\nwidth = 1000\n");
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+
+        auto loaded = load_capturing(dir.path());
+        EXPECT_NE(loaded.stderr_text.find("settings will not be saved"), std::string::npos)
+            << c.name << ": " << loaded.stderr_text;
+
+        auto saved = save_config(changed_config(), dir.path());
+        EXPECT_FALSE(saved.has_value()) << c.name;
+        EXPECT_EQ(mode_of(path), c.mode) << c.name;
+        ::chmod(path.c_str(), 0600);
+        EXPECT_EQ(read_file(path), "[window]\nwidth = 1000\n") << c.name;
+        EXPECT_EQ(entries(dir.path()).size(), 1u) << c.name << ": no backup, no temporary";
+    }
+}
 
 TEST(SaveConfig, FileThatLoadedIsNeverBackedUp) {
     TempDir dir;
