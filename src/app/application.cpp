@@ -89,6 +89,9 @@ int run(int argc, char** argv) {
 
     auto store =
         config::ConfigStore::create(config::load_config(), std::make_unique<ui::MainLoopTimer>());
+    if (auto why = config::why_settings_are_not_saved()) {
+        store->set_unsaved_notice("Settings will not be saved: " + *why + ".");
+    }
     auto catalogue = std::make_shared<theme::ThemeCatalogue>(theme::ThemeCatalogue::load());
     reinterpret_cast<OmbrixApplication*>(application.get())->start_color_scheme =
         ui::color_scheme_of(catalogue->get(store->current().appearance.theme));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The one owner of the process's configuration: every change goes through it, it saves, and it
@@ -94,6 +95,11 @@ public:
 
     [[nodiscard]] Subscription subscribe(Listener listener);
 
+    // Why saves cannot reach the file, noted at start-up for the first window to say once:
+    // take_unsaved_notice hands it out a single time.
+    void set_unsaved_notice(std::string reason) { unsaved_notice_ = std::move(reason); }
+    std::optional<std::string> take_unsaved_notice() { return std::exchange(unsaved_notice_, {}); }
+
 private:
     ConfigStore(Config initial, std::unique_ptr<SettleTimer> timer,
                 std::optional<std::string> directory);
@@ -105,6 +111,7 @@ private:
     std::optional<std::string> directory_;
     bool save_waiting_ = false;
     std::vector<std::weak_ptr<Subscription::Entry>> listeners_;
+    std::optional<std::string> unsaved_notice_;
 };
 
 using StoreHandle = std::shared_ptr<ConfigStore>;

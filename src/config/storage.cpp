@@ -248,6 +248,30 @@ Config load_config() {
     return load_config(config_dir());
 }
 
+std::optional<std::string> why_settings_are_not_saved(const std::string& directory) {
+    auto target = replacement_target(join_path(directory, "config.toml"));
+    if (auto reason = unsavable_link(target)) {
+        return join_path(directory, "config.toml") + " cannot be replaced: " + *reason;
+    }
+    if (auto reason = protected_file(target->path)) {
+        return *reason;
+    }
+    // The rename needs the folder the file is in.
+    const std::string::size_type slash = target->path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : target->path.substr(0, slash);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0 && ::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return "the folder " + folder + " cannot be written";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> why_settings_are_not_saved() {
+    return why_settings_are_not_saved(config_dir());
+}
+
 std::expected<void, std::string> save_config(const Config& config, const std::string& directory,
                                              bool flush_to_disk) {
     if (g_mkdir_with_parents(directory.c_str(), 0777) != 0) {

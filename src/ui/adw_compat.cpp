@@ -397,4 +397,61 @@ void switch_row_set_active(GtkWidget* row, bool active) {
     }
 }
 
+#if ADW_CHECK_VERSION(1, 3, 0)
+
+GtkWidget* banner_new(const char* title) {
+    AdwBanner* banner = ADW_BANNER(adw_banner_new(title));
+    adw_banner_set_button_label(banner, "Dismiss");
+    adw_banner_set_revealed(banner, TRUE);
+    connect<void(AdwBanner*)>(banner, "button-clicked",
+                              [](AdwBanner* clicked) { adw_banner_set_revealed(clicked, FALSE); });
+    return GTK_WIDGET(banner);
+}
+bool banner_shown(GtkWidget* banner) {
+    return adw_banner_get_revealed(ADW_BANNER(banner));
+}
+std::string banner_title(GtkWidget* banner) {
+    return adw_banner_get_title(ADW_BANNER(banner));
+}
+
+#else
+
+// The label of the stand-in, found again by banner_title.
+constexpr const char* banner_label_key = "ombrix-banner-label";
+
+GtkWidget* banner_new(const char* title) {
+    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
+    gtk_widget_add_css_class(row, "ombrix-banner");
+    gtk_widget_set_margin_start(row, 12);
+    gtk_widget_set_margin_end(row, 6);
+    gtk_widget_set_margin_top(row, 3);
+    gtk_widget_set_margin_bottom(row, 3);
+    GtkWidget* label = gtk_label_new(title);
+    gtk_label_set_wrap(GTK_LABEL(label), TRUE);
+    gtk_label_set_xalign(GTK_LABEL(label), 0.5F);
+    gtk_widget_set_hexpand(label, TRUE);
+    GtkWidget* dismiss = gtk_button_new_with_label("Dismiss");
+    gtk_widget_set_valign(dismiss, GTK_ALIGN_CENTER);
+    gtk_widget_set_focus_on_click(dismiss, FALSE);
+    gtk_box_append(GTK_BOX(row), label);
+    gtk_box_append(GTK_BOX(row), dismiss);
+    g_object_set_data(G_OBJECT(row), banner_label_key, label);
+    connect<void(GtkButton*)>(dismiss, "clicked",
+                              [weak_row = GWeakPtr<GtkWidget>(row)](GtkButton*) {
+                                  if (auto shown = weak_row.get()) {
+                                      gtk_widget_set_visible(shown.get(), FALSE);
+                                  }
+                              });
+    return row;
+}
+bool banner_shown(GtkWidget* banner) {
+    return gtk_widget_get_visible(banner);
+}
+std::string banner_title(GtkWidget* banner) {
+    auto* label = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(banner), banner_label_key));
+    return label ? gtk_label_get_text(GTK_LABEL(label)) : "";
+}
+
+#endif
+
 } // namespace ombrix::ui::compat

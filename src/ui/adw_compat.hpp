@@ -24,6 +24,13 @@ void split_view_set_show_sidebar(GtkWidget* split_view, bool shown);
 bool split_view_get_show_sidebar(GtkWidget* split_view);
 void split_view_set_sidebar_width_limits(GtkWidget* split_view, double min_width, double max_width);
 
+// --- Banner (AdwBanner, or a row of a label and a button before libadwaita 1.3) ---
+// A shown banner (floating) with this title and a "Dismiss" button that hides it for good.
+GtkWidget* banner_new(const char* title);
+// Whether the banner is shown, and its title (for tests).
+bool banner_shown(GtkWidget* banner);
+std::string banner_title(GtkWidget* banner);
+
 // --- Alert dialog (AdwAlertDialog, or AdwMessageDialog before libadwaita 1.5) ---
 struct AlertResponse {
     std::string id;

@@ -90,13 +90,18 @@ GtkWidget* new_expanding_box() {
     return box;
 }
 
-// Sidebar (hidden) beside the content: the search row above the tab view.
-GtkWidget* new_split_view(GtkWidget* sidebar, GtkWidget* search_row, AdwTabView* tab_view) {
+// Sidebar (hidden) beside the content: the search row above the tab view, and above both a
+// notice when there is one.
+GtkWidget* new_split_view(GtkWidget* sidebar, GtkWidget* notice, GtkWidget* search_row,
+                          AdwTabView* tab_view) {
     GtkWidget* split_view = compat::split_view_new();
     gtk_widget_set_hexpand(split_view, TRUE);
     gtk_widget_set_vexpand(split_view, TRUE);
     compat::split_view_set_sidebar_width_limits(split_view, 160.0, 220.0);
     GtkWidget* content = new_expanding_box();
+    if (notice != nullptr) {
+        gtk_box_append(GTK_BOX(content), notice);
+    }
     gtk_box_append(GTK_BOX(content), search_row);
     gtk_box_append(GTK_BOX(content), GTK_WIDGET(tab_view));
     compat::split_view_set_content(split_view, content);
@@ -145,7 +150,12 @@ MainWindowRef build_main_window(AdwApplication* application, const config::Store
     AdwTabBar* tab_bar = new_tab_bar(tab_view);
     auto search_bar = new_search_bar(tab_view, tabs);
     auto sidebar = new_sidebar(tabs, store, catalogue, shortcuts);
-    GtkWidget* split_view = new_split_view(sidebar->widget(), search_bar->widget(), tab_view);
+    // Said in the first window only: that settings cannot be saved (the reason is on standard
+    // error too).
+    std::optional<std::string> unsaved = store->take_unsaved_notice();
+    GtkWidget* notice = unsaved ? compat::banner_new(unsaved->c_str()) : nullptr;
+    GtkWidget* split_view =
+        new_split_view(sidebar->widget(), notice, search_bar->widget(), tab_view);
     HeaderBar header = build_header_bar(tab_bar, shortcuts);
 
     GtkWidget* window_box = new_expanding_box();

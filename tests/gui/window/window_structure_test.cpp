@@ -2,6 +2,7 @@
 #include "ui/adw_compat.hpp"
 #include "ui/tab_manager/tab_icons.hpp"
 #include "ui/window/header_bar.hpp"
+#include "widget_search.hpp"
 #include "window_fixture.hpp"
 
 #include <string>
@@ -194,6 +195,38 @@ TEST_F(WindowStructureTest, ShellSetTitlesReachTheTabOnlyFromItsFirstPane) {
         [&] { return terminal_text(first->terminal()).find("title-42") != std::string::npos; }));
     EXPECT_EQ(first->title(), "first-title");
     EXPECT_STREQ(adw_tab_page_get_title(page), "first-title");
+}
+
+} // namespace
+} // namespace ombrix::test
+
+namespace ombrix::test {
+namespace {
+
+// Settings that cannot be saved are said once, in the first window, above its terminals; the
+// window is built as usual otherwise, and the user can put the notice away.
+TEST_F(WindowStructureTest, TheFirstWindowSaysOnceThatSettingsWillNotBeSaved) {
+    store_->set_unsaved_notice("Settings will not be saved: config.toml is read-only.");
+    open_window();
+    GtkWidget* search = window_->search_bar->widget();
+    GtkWidget* notice = gtk_widget_get_prev_sibling(search);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(ui::compat::banner_title(notice),
+              "Settings will not be saved: config.toml is read-only.");
+    EXPECT_TRUE(ui::compat::banner_shown(notice));
+    EXPECT_EQ(gtk_widget_get_next_sibling(search), GTK_WIDGET(tab_view()));
+
+    GtkWidget* dismiss =
+        find_widgets(notice, [](GtkWidget* widget) {
+            return GTK_IS_BUTTON(widget) &&
+                   g_strcmp0(gtk_button_get_label(GTK_BUTTON(widget)), "Dismiss") == 0;
+        }).at(0);
+    g_signal_emit_by_name(dismiss, "clicked");
+    EXPECT_TRUE(pump_until([&] { return !ui::compat::banner_shown(notice); }));
+
+    ui::MainWindowRef second = ui::build_main_window(application(), store_, catalogue_);
+    EXPECT_EQ(gtk_widget_get_prev_sibling(second->search_bar->widget()), nullptr);
+    gtk_window_destroy(widget(second->window));
 }
 
 } // namespace

@@ -892,6 +892,39 @@ TEST(SaveConfig, UnreadableOrReadOnlyFileIsNeverReplaced) {
     }
 }
 
+// What the first window says when saves cannot reach the file.
+TEST(SaveConfig, SaysWhySettingsAreNotSaved) {
+    const bool root = ::geteuid() == 0;
+    {
+        TempDir dir;
+        EXPECT_EQ(why_settings_are_not_saved(dir.path()), std::nullopt) << "no file yet";
+        write_file(dir / "config.toml", "");
+        EXPECT_EQ(why_settings_are_not_saved(dir.path()), std::nullopt);
+        ASSERT_EQ(::chmod((dir / "config.toml").c_str(), 0444), 0);
+        EXPECT_EQ(why_settings_are_not_saved(dir.path()), dir / "config.toml" + " is read-only");
+        if (!root) {
+            ASSERT_EQ(::chmod((dir / "config.toml").c_str(), 0), 0);
+            EXPECT_EQ(why_settings_are_not_saved(dir.path()),
+                      dir / "config.toml" + " cannot be read");
+        }
+    }
+    {
+        TempDir dir;
+        ASSERT_EQ(::symlink("config.toml", (dir / "config.toml").c_str()), 0);
+        auto why = why_settings_are_not_saved(dir.path());
+        ASSERT_TRUE(why.has_value());
+        EXPECT_NE(why->find("cannot be replaced"), std::string::npos) << *why;
+    }
+    if (!root) {
+        TempDir dir;
+        write_file(dir / "config.toml", "");
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+        EXPECT_EQ(why_settings_are_not_saved(dir.path()),
+                  "the folder " + dir.path() + " cannot be written");
+        ::chmod(dir.path().c_str(), 0755);
+    }
+}
+
 TEST(SaveConfig, FileThatLoadedIsNeverBackedUp) {
     TempDir dir;
     write_file(dir / "config.toml", "[window]\nwidth = 1000\n");
