@@ -25,6 +25,41 @@ GtkWidget* text_button(const char* text, const char* tooltip) {
     return button;
 }
 
+// A row's label and selection dot, found again when the row is brought up to date.
+constexpr const char* row_label_key = "ombrix-session-label";
+constexpr const char* row_box_key = "ombrix-session-box";
+
+GtkWidget* selection_dot() {
+    GtkWidget* dot = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+    gtk_widget_add_css_class(dot, "ombrix-active-dot");
+    gtk_widget_set_size_request(dot, 6, 6);
+    gtk_widget_set_valign(dot, GTK_ALIGN_CENTER);
+    gtk_widget_set_halign(dot, GTK_ALIGN_END);
+    return dot;
+}
+
+// The row's look for the session at this position: its label, and the active class and dot
+// when it is the selected one. Only what differs from shown is touched.
+void update_session_row(GtkWidget* row, std::size_t position, const Session& shown,
+                        const Session& record) {
+    if (shown.title != record.title || shown.pane_count != record.pane_count) {
+        auto* label = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(row), row_label_key));
+        std::string text = session_label(position, record.title, record.pane_count);
+        gtk_label_set_text(GTK_LABEL(label), text.c_str());
+    }
+    if (shown.selected == record.selected) {
+        return;
+    }
+    auto* box = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(row), row_box_key));
+    if (record.selected) {
+        gtk_widget_add_css_class(row, "active");
+        gtk_box_append(GTK_BOX(box), selection_dot());
+    } else {
+        gtk_widget_remove_css_class(row, "active");
+        gtk_box_remove(GTK_BOX(box), gtk_widget_get_last_child(box));
+    }
+}
+
 GtkWidget* session_row(std::size_t position, const Session& record, GdkTexture* icon) {
     GtkWidget* row = gtk_list_box_row_new();
     gtk_widget_add_css_class(row, "ombrix-sidebar-row");
@@ -48,14 +83,11 @@ GtkWidget* session_row(std::size_t position, const Session& record, GdkTexture* 
     gtk_widget_add_css_class(label, "ombrix-sidebar-session-label");
     gtk_box_append(GTK_BOX(box), label);
     if (record.selected) {
-        GtkWidget* dot = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
-        gtk_widget_add_css_class(dot, "ombrix-active-dot");
-        gtk_widget_set_size_request(dot, 6, 6);
-        gtk_widget_set_valign(dot, GTK_ALIGN_CENTER);
-        gtk_widget_set_halign(dot, GTK_ALIGN_END);
-        gtk_box_append(GTK_BOX(box), dot);
+        gtk_box_append(GTK_BOX(box), selection_dot());
     }
     gtk_list_box_row_set_child(GTK_LIST_BOX_ROW(row), box);
+    g_object_set_data(G_OBJECT(row), row_label_key, label);
+    g_object_set_data(G_OBJECT(row), row_box_key, box);
     return row;
 }
 
@@ -214,21 +246,33 @@ void Sidebar::refresh_sessions() {
         return;
     }
     sessions_stale_ = false;
-    GtkWidget* list = list_.get();
-    while (GtkWidget* child = gtk_widget_get_first_child(list)) {
-        gtk_list_box_remove(GTK_LIST_BOX(list), child);
-    }
+    // Noted first and the tab list let go before any widget is touched.
     auto source = sessions_.lock();
-    if (!source) {
-        return;
-    }
-    // Noted first and the tab list let go before any widget is made.
-    const std::vector<Session> records = source->sessions();
+    std::vector<Session> records = source ? source->sessions() : std::vector<Session>{};
     source.reset();
-    auto icon = tab_icon_texture();
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        gtk_list_box_append(GTK_LIST_BOX(list), session_row(i + 1, records[i], icon.get()));
+
+    // Most changes touch one row (a title, a split, the selection): the rows stay and only
+    // what differs is changed; rows past the new end go and new ones are added.
+    GtkListBox* list = session_list();
+    while (shown_sessions_.size() > records.size()) {
+        shown_sessions_.pop_back();
+        GtkListBoxRow* last =
+            gtk_list_box_get_row_at_index(list, static_cast<int>(shown_sessions_.size()));
+        gtk_list_box_remove(list, GTK_WIDGET(last));
     }
+    for (std::size_t i = 0; i < shown_sessions_.size(); ++i) {
+        if (shown_sessions_[i] != records[i]) {
+            GtkListBoxRow* row = gtk_list_box_get_row_at_index(list, static_cast<int>(i));
+            update_session_row(GTK_WIDGET(row), i + 1, shown_sessions_[i], records[i]);
+        }
+    }
+    if (records.size() > shown_sessions_.size()) {
+        auto icon = tab_icon_texture();
+        for (std::size_t i = shown_sessions_.size(); i < records.size(); ++i) {
+            gtk_list_box_append(list, session_row(i + 1, records[i], icon.get()));
+        }
+    }
+    shown_sessions_ = std::move(records);
 }
 
 void Sidebar::on_row_activated(GtkListBoxRow* row) {

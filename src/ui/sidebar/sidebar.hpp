@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ombrix::ui {
 
@@ -74,6 +75,8 @@ private:
     bool syncing_theme_ = false;
     // The session list missed a change while the column was hidden.
     bool sessions_stale_ = true;
+    // What the list's rows show, row by row.
+    std::vector<Session> shown_sessions_;
     // The chooser following theme changes made elsewhere, as long as the sidebar lives.
     config::ConfigStore::Subscription theme_follow_;
 };

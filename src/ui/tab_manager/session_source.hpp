@@ -12,6 +12,7 @@ struct Session {
     std::string title;
     std::size_t pane_count = 0;
     bool selected = false;
+    bool operator==(const Session&) const = default;
 };
 
 class SessionSource {

@@ -147,6 +147,48 @@ TEST_F(SidebarTest, ARowPerTabNumberedInTabOrderWithPaneCounts) {
     EXPECT_FALSE(rows().at(1).active);
 }
 
+// A title change, a split or a new selection changes its rows in place: with many tabs open, a
+// program that sets its title many times a second must not rebuild the whole list each time.
+TEST_F(SidebarTest, ChangesUpdateTheRowsInPlace) {
+    open_window();
+    set_sidebar_shown(true);
+    tabs().new_tab(std::nullopt);
+    tabs().new_tab(std::nullopt);
+    ASSERT_TRUE(wait_for_shells());
+    auto row_widgets = [&] {
+        std::vector<GtkWidget*> result;
+        for (int i = 0;
+             GtkListBoxRow* row = gtk_list_box_get_row_at_index(sidebar().session_list(), i); ++i) {
+            result.push_back(GTK_WIDGET(row));
+        }
+        return result;
+    };
+    const std::vector<GtkWidget*> before = row_widgets();
+    ASSERT_EQ(before.size(), 3u);
+    // Marked, so a row made anew (even at a freed row's address) is told apart.
+    for (GtkWidget* row : before) {
+        g_object_set_data(G_OBJECT(row), "test-mark", row);
+    }
+
+    set_title(focused(), "vim");
+    tabs().split_horizontal();
+    ASSERT_TRUE(wait_for_shells());
+    adw_tab_view_set_selected_page(tab_view(), adw_tab_view_get_nth_page(tab_view(), 0));
+    pump_pending();
+    EXPECT_EQ(row_widgets(), before);
+    for (GtkWidget* row : row_widgets()) {
+        EXPECT_EQ(g_object_get_data(G_OBJECT(row), "test-mark"), row);
+    }
+    EXPECT_THAT(rows(), ElementsAre(Row{"1. sh", true, true}, Row{"2. sh", false, false},
+                                    Row{"3. vim (2 panes)", false, false}));
+
+    // A closed tab takes its row with it, and the rows after it are renumbered.
+    adw_tab_view_close_page(tab_view(), adw_tab_view_get_nth_page(tab_view(), 1));
+    ASSERT_TRUE(pump_until([&] { return page_count() == 2; }));
+    EXPECT_THAT(rows(),
+                ElementsAre(Row{"1. sh", true, true}, Row{"2. vim (2 panes)", false, false}));
+}
+
 TEST_F(SidebarTest, AHiddenListBuildsNoRowsAndCatchesUpWhenShown) {
     open_window();
     tabs().new_tab(std::nullopt);
