@@ -4,12 +4,27 @@
 #include "ui/adw_compat.hpp"
 
 #include <adwaita.h>
+#include <string>
 #include <tuple>
 
 namespace ombrix::ui {
 namespace {
 constexpr int user_priority = 800; // GTK_STYLE_PROVIDER_PRIORITY_USER
 constexpr const char* provider_key = "ombrix-window-stylesheet";
+constexpr const char* loaded_text_key = "ombrix-window-stylesheet-text";
+
+// Every window follows a change of the configuration and all share the one provider: the first
+// of them loads the new stylesheet, and the others find it loaded instead of parsing it again.
+void load_stylesheet(GtkCssProvider* provider, std::string text) {
+    const auto* loaded =
+        static_cast<const std::string*>(g_object_get_data(G_OBJECT(provider), loaded_text_key));
+    if (loaded != nullptr && *loaded == text) {
+        return;
+    }
+    compat::css_provider_load(provider, text);
+    g_object_set_data_full(G_OBJECT(provider), loaded_text_key, new std::string(std::move(text)),
+                           [](gpointer data) { delete static_cast<std::string*>(data); });
+}
 
 // What apply_window_theme shows, and what apply_terminal_settings sets on a terminal.
 auto window_theme_of(const config::Config& config) {
@@ -58,8 +73,8 @@ void apply_window_theme(const MainWindow& window) {
     if (adw_style_manager_get_color_scheme(style) != scheme) {
         adw_style_manager_set_color_scheme(style, scheme);
     }
-    compat::css_provider_load(window.provider.get(),
-                              theme::build_stylesheet(theme, config.appearance.app_font_family));
+    load_stylesheet(window.provider.get(),
+                    theme::build_stylesheet(theme, config.appearance.app_font_family));
     const double opacity = config.appearance.opacity;
     for (const auto& pane : window.tabs->all_panes()) {
         pane->backend().set_opacity(opacity);

@@ -18,8 +18,9 @@ GObjectPtr<GtkCssProvider> shared_window_provider();
 AdwColorScheme color_scheme_of(const theme::Theme& theme);
 
 // Rebuilds the window stylesheet from the configured theme and interface font, loads it into
-// the shared provider (so every window's chrome follows), and recolours every terminal of the
-// window (opacity included).
+// the shared provider unless it holds that text already (so every window's chrome follows, and
+// the windows following one change parse it once), and recolours every terminal of the window
+// (opacity included).
 void apply_window_theme(const MainWindow& window);
 
 // apply_window_theme, then font, cursor, scrollback and bell on every terminal of the window.
