@@ -61,6 +61,14 @@ std::expected<std::string, int> read_link(const std::string& path) {
     }
 }
 
+// The directory part of a path, as the kernel resolves a relative link in it.
+std::string parent_of(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : path.substr(0, slash);
+}
+
 // The file a save has to replace.
 struct Target {
     std::string path;
@@ -82,15 +90,7 @@ std::expected<Target, int> replacement_target(std::string path) {
         if (!target) {
             return std::unexpected(target.error());
         }
-        if (target->starts_with('/')) {
-            path = std::move(*target);
-        } else {
-            std::string::size_type slash = path.rfind('/');
-            std::string parent = slash == std::string::npos ? std::string(".")
-                                 : slash == 0               ? std::string("/")
-                                                            : path.substr(0, slash);
-            path = join_path(parent, *target);
-        }
+        path = target->starts_with('/') ? std::move(*target) : join_path(parent_of(path), *target);
     }
     return std::unexpected(ELOOP);
 }
@@ -134,10 +134,31 @@ std::string backup_name(const std::string& path, int number) {
     return number == 0 ? path + ".bak" : path + ".bak." + std::to_string(number);
 }
 
+// Keeps the file at path also under backup, unless that name is taken: a hard link keeps it
+// even when it cannot be read (and link never replaces an existing name); a copy serves file
+// systems without hard links. Whether it was kept there.
+std::expected<bool, std::string> keep_as(const std::string& path, const std::string& backup,
+                                         const struct stat& info) {
+    if (::link(path.c_str(), backup.c_str()) == 0) {
+        return true;
+    }
+    struct stat existing {};
+    if (errno == EEXIST || ::lstat(backup.c_str(), &existing) == 0) {
+        return false;
+    }
+    auto content = util::read_file(path, static_cast<std::size_t>(info.st_size));
+    if (!content) {
+        return std::unexpected(content.error());
+    }
+    if (auto copied = util::replace_file_atomically(backup, *content, info.st_mode & 07777);
+        !copied) {
+        return std::unexpected(copied.error());
+    }
+    return true;
+}
+
 // A regular file about to be replaced that does not hold a usable configuration is the user's
-// only copy of what they wrote: it is kept under a free backup name first. A hard link keeps
-// it even when it cannot be read (and link never replaces an existing name); a copy serves
-// file systems without hard links.
+// only copy of what they wrote: it is kept under a free backup name first.
 std::expected<void, std::string> back_up_unusable(const std::string& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || read_config_file(path)) {
@@ -145,24 +166,14 @@ std::expected<void, std::string> back_up_unusable(const std::string& path) {
     }
     for (int number = 0; number < max_backups; ++number) {
         const std::string backup = backup_name(path, number);
-        if (::link(path.c_str(), backup.c_str()) == 0) {
+        auto kept = keep_as(path, backup, info);
+        if (!kept) {
+            return std::unexpected(kept.error());
+        }
+        if (*kept) {
             warn("Kept the unusable " + path + " as " + backup + ".");
             return {};
         }
-        struct stat existing {};
-        if (errno == EEXIST || ::lstat(backup.c_str(), &existing) == 0) {
-            continue;
-        }
-        auto content = util::read_file(path, static_cast<std::size_t>(info.st_size));
-        if (!content) {
-            return std::unexpected(content.error());
-        }
-        if (auto copied = util::replace_file_atomically(backup, *content, info.st_mode & 07777);
-            !copied) {
-            return std::unexpected(copied.error());
-        }
-        warn("Kept the unusable " + path + " as " + backup + ".");
-        return {};
     }
     return std::unexpected("no free backup name up to " + backup_name(path, max_backups - 1));
 }
@@ -225,21 +236,20 @@ Config load_config(const std::string& directory) {
     }
 
     auto target = replacement_target(path);
-    const bool kept = unsavable_link(target) || (target && protected_file(target->path));
+    const std::optional<std::string> protection =
+        target ? protected_file(target->path) : std::nullopt;
     auto config = read_config_file(path);
     if (!config) {
         std::string error = config.error().error;
-        if (kept) {
+        if (protection || unsavable_link(target)) {
             error += ", settings will not be saved";
         }
         warn(std::string("Warning: Failed to ") + config.error().step + " " + path + ": " + error +
              ". Using default configuration.");
         return Config::defaults();
     }
-    if (kept && target) {
-        if (auto reason = protected_file(target->path)) {
-            warn("Warning: " + *reason + ": settings will not be saved.");
-        }
+    if (protection) {
+        warn("Warning: " + *protection + ": settings will not be saved.");
     }
     return std::move(*config);
 }
@@ -257,10 +267,7 @@ std::optional<std::string> why_settings_are_not_saved(const std::string& directo
         return *reason;
     }
     // The rename needs the folder the file is in.
-    const std::string::size_type slash = target->path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".")
-                               : slash == 0               ? std::string("/")
-                                                          : target->path.substr(0, slash);
+    const std::string folder = parent_of(target->path);
     struct stat info {};
     if (::stat(folder.c_str(), &info) == 0 && ::access(folder.c_str(), W_OK | X_OK) != 0) {
         return "the folder " + folder + " cannot be written";
