@@ -28,12 +28,12 @@ using DialogRef = std::shared_ptr<PreferencesDialog>;
 // Writes a row's value into the configuration. A text typed letter by letter is saved once the
 // typing pauses (or the row loses the keyboard, or the dialog closes); every other row saves at
 // once. A failed save leaves the change in memory for the next save, and is not shown.
-template <class Write>
-void commit(const PreferencesDialog& dialog, const prefs::RowLayout& row, Write write) {
+void commit(const PreferencesDialog& dialog, const prefs::RowLayout& row,
+            const std::function<void(config::Config&)>& write) {
     const config::SaveTiming timing = row.kind == prefs::RowKind::entry
                                           ? config::SaveTiming::when_settled
                                           : config::SaveTiming::now;
-    dialog.store->update([&](config::Config& config) { write(config); }, timing);
+    dialog.store->update(write, timing);
 }
 
 GtkWidget* combo_row(const DialogRef& dialog, const prefs::RowLayout& row) {

@@ -211,25 +211,19 @@ TEST(Stylesheet, ExpandsSelectorAndDeclarationShorthands) {
               (std::vector<std::string>{"dialog.preferences", "preferencesdialog",
                                         ".ombrix-preferences", ".ombrix-preferences-dialog"}));
 
-    ASSERT_EQ(find_rule(rules, "dialog.preferences > contents").selectors.size(), 18u);
-    EXPECT_EQ(find_rule(rules, "dialog.preferences > contents").selectors[0],
-              "dialog.preferences > contents");
-    EXPECT_EQ(find_rule(rules, "dialog.preferences > contents").selectors[3],
-              ".ombrix-preferences-dialog > contents");
-    EXPECT_EQ(find_rule(rules, "dialog.preferences > contents").selectors[4],
-              "dialog.preferences sheet");
-    EXPECT_EQ(find_rule(rules, "dialog.preferences > contents").selectors[11],
-              ".ombrix-preferences-dialog preferencespage");
-    EXPECT_EQ(find_rule(rules, "dialog.preferences > contents").selectors[12],
-              "dialog.preferences viewport");
-    EXPECT_EQ(find_rule(rules, "dialog.preferences > contents").selectors[17],
-              ".ombrix-preferences-dialog scrolledwindow");
+    const auto& contents = find_rule(rules, "dialog.preferences > contents").selectors;
+    ASSERT_EQ(contents.size(), 18u);
+    EXPECT_EQ(contents[0], "dialog.preferences > contents");
+    EXPECT_EQ(contents[3], ".ombrix-preferences-dialog > contents");
+    EXPECT_EQ(contents[4], "dialog.preferences sheet");
+    EXPECT_EQ(contents[11], ".ombrix-preferences-dialog preferencespage");
+    EXPECT_EQ(contents[12], "dialog.preferences viewport");
+    EXPECT_EQ(contents[17], ".ombrix-preferences-dialog scrolledwindow");
 
-    ASSERT_EQ(find_rule(rules, "dialog.preferences button").selectors.size(), 24u);
-    EXPECT_EQ(find_rule(rules, "dialog.preferences button").selectors[5],
-              "preferencesdialog togglebutton");
-    EXPECT_EQ(find_rule(rules, "dialog.preferences button").selectors[23],
-              ".ombrix-preferences-dialog button.close");
+    const auto& buttons = find_rule(rules, "dialog.preferences button").selectors;
+    ASSERT_EQ(buttons.size(), 24u);
+    EXPECT_EQ(buttons[5], "preferencesdialog togglebutton");
+    EXPECT_EQ(buttons[23], ".ombrix-preferences-dialog button.close");
 
     EXPECT_EQ(find_rule(rules, "dialog.preferences dropdown > button").selectors,
               (std::vector<std::string>{"dialog.preferences dropdown > button",
