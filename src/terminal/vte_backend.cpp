@@ -44,15 +44,48 @@ bool palette_size_accepted(std::size_t count) {
     return count == 0 || count == 8 || count == 16 || count == 232 || count == 256;
 }
 
-// VTE searches row by row and, when wrapping, skips the row holding the current match, so a
-// pattern found only on that row (the single match in the buffer, or a new pattern typed over
-// the previous match) is reported missing and the selection dropped. With the selection gone
-// VTE searches the whole buffer, so one more step finds it if it exists at all.
+// VTE searches row by row and, when wrapping, skips the row holding the current match (or the
+// user's selection), so a pattern found only on that row (the single match in the buffer, or a
+// new pattern typed over the previous match) is reported missing and the selection dropped.
+// With the selection gone VTE searches the whole buffer, so one more pass finds it if it exists
+// at all; without a selection the first pass already covered everything.
 bool find_wrapping(VteTerminal* terminal, gboolean (*find)(VteTerminal*)) {
+    const bool skipped_a_row = vte_terminal_get_has_selection(terminal) != FALSE;
     if (find(terminal)) {
         return true;
     }
-    return find(terminal) != FALSE;
+    return skipped_a_row && find(terminal) != FALSE;
+}
+
+// VTE matches each line on its own and lets a match take 65536 steps. A pattern with nested
+// repeats, such as (a+)+$, spends all of them on every line it fails on: seconds per search of
+// a long scrollback, with the window frozen. Compiled to machine code a step costs a fraction,
+// and 512 of them are plenty for ordinary patterns on long lines (the machine code counts
+// steps more coarsely than the interpreter), so a search stays short whatever was typed.
+constexpr std::string_view bounded_match_prefix = "(*LIMIT_MATCH=512)";
+
+struct RegexUnref {
+    void operator()(VteRegex* regex) const { vte_regex_unref(regex); }
+};
+using RegexPtr = std::unique_ptr<VteRegex, RegexUnref>;
+
+RegexPtr new_search_regex(std::string_view pattern, guint32 flags, GError** error = nullptr) {
+    return RegexPtr(vte_regex_new_for_search(pattern.data(), static_cast<gssize>(pattern.size()),
+                                             flags, error));
+}
+
+// The search regex for a pattern already checked to compile: bounded and compiled to machine
+// code where PCRE2 can, else as given (VTE's own limit then applies). VTE matches with the
+// partial flags, so the machine code is made for them too.
+RegexPtr search_regex(const std::string& pattern, guint32 flags) {
+    RegexPtr bounded = new_search_regex(std::string(bounded_match_prefix) + pattern, flags);
+    if (bounded &&
+        vte_regex_jit(bounded.get(),
+                      PCRE2_JIT_COMPLETE | PCRE2_JIT_PARTIAL_SOFT | PCRE2_JIT_PARTIAL_HARD,
+                      nullptr)) {
+        return bounded;
+    }
+    return new_search_regex(pattern, flags);
 }
 
 // Copies the selection once a primary-button release has ended it. The release is seen on
@@ -204,17 +237,20 @@ bool VteBackend::search(const std::string& text, bool match_case, bool regex) {
     if (!match_case) {
         flags |= PCRE2_CASELESS;
     }
+    // Compiled as typed first, so an error names the place in the user's own pattern.
     GErrorHolder error;
-    VteRegex* compiled = vte_regex_new_for_search(
-        pattern.c_str(), static_cast<gssize>(pattern.size()), flags, error);
-    if (compiled == nullptr) {
+    if (!new_search_regex(pattern, flags, error)) {
         std::fprintf(stderr, "Invalid search pattern: %s\n", error.message());
         std::fflush(stderr);
         return false;
     }
-    vte_terminal_search_set_regex(vte, compiled, 0);
+    RegexPtr compiled = search_regex(pattern, flags);
+    if (!compiled) {
+        return false;
+    }
+    // The terminal keeps its own reference.
+    vte_terminal_search_set_regex(vte, compiled.get(), 0);
     const bool found = find_wrapping(vte, &vte_terminal_search_find_next);
-    vte_regex_unref(compiled);
     // VTE leaves the previous match selected when nothing is found; it would look like a
     // match of the new pattern.
     if (!found) {
@@ -235,6 +271,14 @@ void VteBackend::clear_search() {
     // The match is shown as the selection, which dropping the regex alone leaves in place.
     vte_terminal_search_set_regex(terminal_.get(), nullptr, 0);
     vte_terminal_unselect_all(terminal_.get());
+}
+
+std::int64_t VteBackend::searched_rows() const {
+    // VTE's scroll range counts rows.
+    GtkAdjustment* rows = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(terminal_.get()));
+    return rows ? static_cast<std::int64_t>(gtk_adjustment_get_upper(rows) -
+                                            gtk_adjustment_get_lower(rows))
+                : 0;
 }
 
 void VteBackend::set_font_scale(double factor) {

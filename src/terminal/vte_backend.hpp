@@ -29,6 +29,8 @@ public:
     virtual bool search_next() = 0;
     virtual bool search_previous() = 0;
     virtual void clear_search() = 0;
+    // The rows a search goes through: the scrollback and the screen.
+    virtual std::int64_t searched_rows() const = 0;
     virtual void zoom_in() = 0;
     virtual void zoom_out() = 0;
     virtual void zoom_reset() = 0;
@@ -57,6 +59,7 @@ public:
     bool search_next() override;
     bool search_previous() override;
     void clear_search() override;
+    std::int64_t searched_rows() const override;
     void zoom_in() override;
     void zoom_out() override;
     void zoom_reset() override;

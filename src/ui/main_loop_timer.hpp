@@ -17,6 +17,7 @@ public:
 
     void start(std::chrono::milliseconds delay, std::function<void()> fire) override;
     void stop() override;
+    bool waiting() const { return source_ != 0; }
 
 private:
     static gboolean on_timeout(gpointer data) noexcept;

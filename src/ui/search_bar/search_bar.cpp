@@ -2,10 +2,16 @@
 
 #include "util/signal.hpp"
 
+#include <chrono>
 #include <string>
 
 namespace ombrix::ui {
 namespace {
+
+// Searching this many rows takes long enough to get in the way of typing: the search waits for
+// a pause instead of running on every key.
+constexpr std::int64_t long_buffer_rows = 2000;
+constexpr std::chrono::milliseconds typing_pause{150};
 
 GtkWidget* bar_button(GtkWidget* button, const char* tooltip) {
     gtk_widget_set_tooltip_text(button, tooltip);
@@ -66,20 +72,17 @@ void SearchBar::connect_widgets(GtkWidget* previous, GtkWidget* next, GtkWidget*
         };
     };
     auto next_match = [](SearchBar& self) {
-        if (auto target = self.target()) {
-            target->search_next();
-        }
+        self.step(true);
     };
     auto previous_match = [](SearchBar& self) {
-        if (auto target = self.target()) {
-            target->search_previous();
-        }
+        self.step(false);
     };
     auto search = [](SearchBar& self) {
         self.run_search();
     };
 
-    connect<void(GtkEditable*)>(entry_.get(), "changed", with_self(search));
+    connect<void(GtkEditable*)>(entry_.get(), "changed",
+                                with_self([](SearchBar& self) { self.on_text_changed(); }));
     connect<void(GtkEntry*)>(entry_.get(), "activate", with_self(next_match));
     connect<void(GtkButton*)>(previous, "clicked", with_self(previous_match));
     connect<void(GtkButton*)>(next, "clicked", with_self(next_match));
@@ -139,7 +142,35 @@ void SearchBar::retarget() {
     }
 }
 
+void SearchBar::on_text_changed() {
+    auto target = this->target();
+    if (target && target->searched_rows() > long_buffer_rows) {
+        typing_pause_.start(typing_pause, [weak = weak_from_this()] {
+            if (auto self = weak.lock()) {
+                self->run_search();
+            }
+        });
+        return;
+    }
+    run_search();
+}
+
+void SearchBar::step(bool forward) {
+    if (typing_pause_.waiting()) {
+        run_search();
+        return;
+    }
+    if (auto target = this->target()) {
+        if (forward) {
+            target->search_next();
+        } else {
+            target->search_previous();
+        }
+    }
+}
+
 void SearchBar::run_search() {
+    typing_pause_.stop();
     auto target = this->target();
     if (!target) {
         return;
@@ -161,6 +192,7 @@ void SearchBar::toggle_search() {
 }
 
 void SearchBar::close() {
+    typing_pause_.stop();
     gtk_widget_set_visible(bar_.get(), FALSE);
     if (auto target = this->target()) {
         target->clear_search();

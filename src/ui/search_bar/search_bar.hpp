@@ -1,6 +1,7 @@
 #pragma once
 
 #include "terminal/vte_backend.hpp"
+#include "ui/main_loop_timer.hpp"
 #include "util/gobject_ptr.hpp"
 
 #include <adwaita.h>
@@ -50,6 +51,12 @@ private:
     void build();
     void connect_widgets(GtkWidget* previous, GtkWidget* next, GtkWidget* close_button);
     std::shared_ptr<terminal::TerminalBackend> target() const { return target_.lock(); }
+    // Searches the text as typed: at once, or once typing pauses when the target's buffer is
+    // long.
+    void on_text_changed();
+    // Enter and the arrows: the match after (or before) the current one, or the first match of
+    // a search still waiting for a pause in typing.
+    void step(bool forward);
 
     TargetLookup lookup_;
     std::weak_ptr<terminal::TerminalBackend> target_;
@@ -57,6 +64,7 @@ private:
     GObjectPtr<GtkWidget> entry_;
     GObjectPtr<GtkWidget> match_case_;
     GObjectPtr<GtkWidget> regex_;
+    MainLoopTimer typing_pause_;
 };
 
 } // namespace ombrix::ui

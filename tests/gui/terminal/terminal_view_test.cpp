@@ -335,6 +335,32 @@ TEST_F(TerminalViewTest, LiteralSearchEscapesEverySpecialCharacter) {
     EXPECT_EQ(selected_text(), "(");
 }
 
+// A pattern that backtracks without end on some lines (nested repeats) is cut short there,
+// and still finds the lines it really matches; the user's own start-of-pattern settings
+// still apply.
+TEST_F(TerminalViewTest, RunawayPatternsStillFindRealMatches) {
+    auto pane = make_pane();
+    auto& view = pane->backend();
+    vte_terminal_set_scrollback_lines(pane->terminal(), 5000);
+    std::string hostile(79, 'a');
+    hostile += "!\r\n";
+    std::string lines;
+    for (int i = 0; i < 2000; ++i) {
+        lines += hostile;
+    }
+    vte_terminal_feed(pane->terminal(), lines.data(), static_cast<gssize>(lines.size()));
+    feed_lines("xaab", "aaaa\r\n");
+
+    EXPECT_TRUE(view.search("(a+)+$", false, true));
+    EXPECT_EQ(selected_text(), "aaaa");
+    EXPECT_TRUE(view.search("(a|a)+b", false, true));
+    EXPECT_EQ(selected_text(), "aab");
+    EXPECT_TRUE(view.search("(*LIMIT_MATCH=100000)(*UCP)^a{4}$", true, true));
+    EXPECT_EQ(selected_text(), "aaaa");
+    EXPECT_FALSE(view.search("(a+)+q", false, true));
+    EXPECT_FALSE(vte_terminal_get_has_selection(pane->terminal()));
+}
+
 TEST_F(TerminalViewTest, InvalidPatternIsReportedAndKeepsTheCurrentSearch) {
     auto pane = make_pane();
     auto& view = pane->backend();

@@ -80,6 +80,35 @@ TEST_F(SearchBarTest, LiteralAndRegularExpressionSearchesSelectTheMatch) {
     EXPECT_FALSE(vte_terminal_get_has_selection(pane->terminal()));
 }
 
+// Each search of a long scrollback takes a while: typing is not held up by a search per key,
+// the search runs once the typing pauses, and Enter runs it at once.
+TEST_F(SearchBarTest, ALongScrollbackIsSearchedWhenTypingPauses) {
+    open_window();
+    auto pane = focused();
+    vte_terminal_set_scrollback_lines(pane->terminal(), 10000);
+    std::string lines;
+    for (int i = 0; i < 3000; ++i) {
+        lines += "line " + std::to_string(i) + "\r\n";
+    }
+    lines += "needle\r\n";
+    vte_terminal_feed(pane->terminal(), lines.data(), static_cast<gssize>(lines.size()));
+    ASSERT_TRUE(pump_until([&] { return pane->backend().searched_rows() > 3000; }));
+
+    bar().toggle_search();
+    type_in_entry("need");
+    type_in_entry("needle");
+    EXPECT_FALSE(vte_terminal_get_has_selection(pane->terminal()));
+    EXPECT_TRUE(pump_until([&] { return selected(pane) == "needle"; }));
+
+    type_in_entry("line 2999");
+    g_signal_emit_by_name(bar().entry(), "activate");
+    EXPECT_EQ(selected(pane), "line 2999");
+    // The search that was waiting has been run, not run again later.
+    vte_terminal_unselect_all(pane->terminal());
+    pump_for(400);
+    EXPECT_FALSE(vte_terminal_get_has_selection(pane->terminal()));
+}
+
 TEST_F(SearchBarTest, AnInvalidPatternIsReportedAndKeepsThePreviousSearch) {
     open_window();
     auto pane = focused();
