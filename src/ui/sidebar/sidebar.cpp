@@ -221,7 +221,7 @@ void Sidebar::connect_controls(GtkWidget* add, GtkWidget* fish, GtkWidget* bash,
 
     connect<void(GtkWidget*)>(box_.get(), "map", [weak](GtkWidget*) {
         if (auto self = weak.lock(); self && self->sessions_stale_) {
-            self->refresh_sessions();
+            self->update_session_rows();
         }
     });
     connect<void(GtkListBox*, GtkListBoxRow*)>(list_.get(), "row-activated",
@@ -238,9 +238,50 @@ void Sidebar::connect_controls(GtkWidget* add, GtkWidget* fish, GtkWidget* bash,
                                              });
 }
 
+Sidebar::~Sidebar() {
+    if (refresh_tick_ != 0) {
+        gtk_widget_remove_tick_callback(box_.get(), refresh_tick_);
+    }
+}
+
 void Sidebar::refresh_sessions() {
     // Rows are only of use on screen: a hidden column (as it starts) builds none, and is
     // brought up to date when it is shown.
+    if (!gtk_widget_get_mapped(box_.get())) {
+        sessions_stale_ = true;
+        return;
+    }
+    if (refresh_tick_ != 0) {
+        return;
+    }
+    // A tab title can change many times a second in every tab: the rows follow at most once a
+    // frame.
+    struct Pending {
+        std::weak_ptr<Sidebar> sidebar;
+        guint id = 0;
+    };
+    auto* pending = new Pending{weak_from_this()};
+    refresh_tick_ = gtk_widget_add_tick_callback(
+        box_.get(),
+        [](GtkWidget*, GdkFrameClock*, gpointer data) -> gboolean {
+            if (auto self = static_cast<Pending*>(data)->sidebar.lock()) {
+                self->refresh_tick_ = 0;
+                self->update_session_rows();
+            }
+            return G_SOURCE_REMOVE;
+        },
+        pending,
+        // Also when the column is destroyed with the callback still waiting.
+        [](gpointer data) {
+            std::unique_ptr<Pending> done(static_cast<Pending*>(data));
+            if (auto self = done->sidebar.lock(); self && self->refresh_tick_ == done->id) {
+                self->refresh_tick_ = 0;
+            }
+        });
+    pending->id = refresh_tick_;
+}
+
+void Sidebar::update_session_rows() {
     if (!gtk_widget_get_mapped(box_.get())) {
         sessions_stale_ = true;
         return;

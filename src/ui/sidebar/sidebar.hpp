@@ -42,12 +42,14 @@ public:
 
     Sidebar(const Sidebar&) = delete;
     Sidebar& operator=(const Sidebar&) = delete;
+    ~Sidebar();
 
     // The column to place in the split view's sidebar slot.
     GtkWidget* widget() const { return box_.get(); }
 
-    // Rebuilds the session list: one row per tab in tab-list order, the selected tab marked.
-    // While the column is not on screen the rebuild waits until it is shown.
+    // Brings the session list up to date on the next frame: one row per tab in tab-list order,
+    // the selected tab marked. Any number of changes before that frame cost one update; while
+    // the column is not on screen the update waits until it is shown.
     void refresh_sessions();
 
     GtkListBox* session_list() const { return GTK_LIST_BOX(list_.get()); }
@@ -59,6 +61,7 @@ private:
     void build(const Tooltips& tooltips);
     void connect_controls(GtkWidget* add, GtkWidget* fish, GtkWidget* bash, GtkWidget* horizontal,
                           GtkWidget* vertical);
+    void update_session_rows();
     void on_row_activated(GtkListBoxRow* row);
     void on_theme_selected();
     // Moves the theme chooser to the configured theme without choosing it again.
@@ -75,6 +78,8 @@ private:
     bool syncing_theme_ = false;
     // The session list missed a change while the column was hidden.
     bool sessions_stale_ = true;
+    // The frame callback that will update the rows, while one is waiting.
+    guint refresh_tick_ = 0;
     // What the list's rows show, row by row.
     std::vector<Session> shown_sessions_;
     // The chooser following theme changes made elsewhere, as long as the sidebar lives.

@@ -32,7 +32,9 @@ class SidebarTest : public WindowTest {
 protected:
     ui::Sidebar& sidebar() { return *window_->sidebar; }
 
+    // The rows as the next frame shows them: the list follows changes once a frame.
     std::vector<Row> rows() {
+        EXPECT_TRUE(wait_for_frames(GTK_WIDGET(window()), 1));
         std::vector<Row> result;
         GtkWidget* list = GTK_WIDGET(sidebar().session_list());
         for (GtkWidget* row = gtk_widget_get_first_child(list); row != nullptr;
@@ -156,6 +158,7 @@ TEST_F(SidebarTest, ChangesUpdateTheRowsInPlace) {
     tabs().new_tab(std::nullopt);
     ASSERT_TRUE(wait_for_shells());
     auto row_widgets = [&] {
+        EXPECT_TRUE(wait_for_frames(GTK_WIDGET(window()), 1));
         std::vector<GtkWidget*> result;
         for (int i = 0;
              GtkListBoxRow* row = gtk_list_box_get_row_at_index(sidebar().session_list(), i); ++i) {
@@ -187,6 +190,32 @@ TEST_F(SidebarTest, ChangesUpdateTheRowsInPlace) {
     ASSERT_TRUE(pump_until([&] { return page_count() == 2; }));
     EXPECT_THAT(rows(),
                 ElementsAre(Row{"1. sh", true, true}, Row{"2. vim (2 panes)", false, false}));
+}
+
+// Changes come in bursts (a program setting its title many times a second in every tab, a user
+// flicking through tabs): the rows follow once a frame, not once a change.
+TEST_F(SidebarTest, ABurstOfChangesCostsTheRowsOneUpdate) {
+    open_window();
+    set_sidebar_shown(true);
+    tabs().new_tab(std::nullopt);
+    ASSERT_TRUE(wait_for_shells());
+    ASSERT_EQ(rows().size(), 2u);
+    GtkWidget* first_row = GTK_WIDGET(gtk_list_box_get_row_at_index(sidebar().session_list(), 0));
+    int restyled = 0;
+    g_signal_connect(
+        first_row, "notify::css-classes",
+        G_CALLBACK(+[](GObject*, GParamSpec*, gpointer count) { ++*static_cast<int*>(count); }),
+        &restyled);
+
+    for (int i = 0; i < 10; ++i) {
+        adw_tab_view_set_selected_page(tab_view(), adw_tab_view_get_nth_page(tab_view(), 0));
+        adw_tab_view_set_selected_page(tab_view(), adw_tab_view_get_nth_page(tab_view(), 1));
+    }
+    adw_tab_view_set_selected_page(tab_view(), adw_tab_view_get_nth_page(tab_view(), 0));
+
+    EXPECT_THAT(rows(), ElementsAre(Row{"1. sh", true, true}, Row{"2. sh", false, false}));
+    EXPECT_EQ(restyled, 1);
+    g_signal_handlers_disconnect_by_data(first_row, &restyled);
 }
 
 TEST_F(SidebarTest, AHiddenListBuildsNoRowsAndCatchesUpWhenShown) {
