@@ -86,11 +86,11 @@ public:
     // focuses the new leaf. False, touching nothing, when the focused leaf is not in the tree.
     // The split divides the focused leaf's space evenly.
     bool insert_split(Orientation orientation, const Leaf& new_leaf) {
+        const Widget old_root = root_widget();
         if (!root_ || !split_at(root_, orientation, new_leaf, host_.content_area())) {
             return false;
         }
-        host_.clear_content();
-        host_.append_content(widget_of(*root_));
+        show_root_if_replaced(old_root);
         focus(new_leaf);
         return true;
     }
@@ -103,6 +103,7 @@ public:
     // Removes the first leaf with this id. Its split collapses into the sibling, which takes
     // the split's place; the first leaf of what remains gets the focus.
     Removal remove(std::uint64_t id) {
+        const Widget old_root = root_widget();
         if (!root_ || !remove_at(root_, id)) {
             return {};
         }
@@ -112,8 +113,7 @@ public:
             host_.clear_content();
             return {true, std::nullopt};
         }
-        host_.remove_first_content();
-        host_.append_content(widget_of(*root_));
+        show_root_if_replaced(old_root);
         Leaf first = *first_leaf(*root_);
         focus(first);
         return {true, first};
@@ -175,6 +175,17 @@ private:
         std::variant<Leaf, Split> value;
     };
 
+    // Only a changed root is placed again: taking a subtree out of its parent unrealizes every
+    // widget in it, which would make each split cost as much as the whole tree.
+    void show_root_if_replaced(Widget old_root) {
+        const Widget root = widget_of(*root_);
+        if (root == old_root) {
+            return;
+        }
+        host_.remove_first_content();
+        host_.append_content(root);
+    }
+
     Widget widget_of(const Node& node) const {
         if (const Leaf* leaf = std::get_if<Leaf>(&node.value)) {
             return host_.leaf_widget(*leaf);
@@ -209,16 +220,20 @@ private:
         Split& split = std::get<Split>(node->value);
         const auto [first_area, second_area] =
             divide_area(area, Host::is_vertical(split.orientation), host_.position(split.paned));
+        // Only the split's direct parent takes a new child (the paned in place of the leaf);
+        // every paned above keeps its child where it is.
+        const Widget first_before = widget_of(*split.first);
         if (split_at(split.first, orientation, new_leaf, first_area)) {
-            const Widget child = widget_of(*split.first);
-            host_.detach(child);
-            host_.set_start_child(split.paned, child);
+            if (const Widget child = widget_of(*split.first); child != first_before) {
+                host_.set_start_child(split.paned, child);
+            }
             return true;
         }
+        const Widget second_before = widget_of(*split.second);
         if (split_at(split.second, orientation, new_leaf, second_area)) {
-            const Widget child = widget_of(*split.second);
-            host_.detach(child);
-            host_.set_end_child(split.paned, child);
+            if (const Widget child = widget_of(*split.second); child != second_before) {
+                host_.set_end_child(split.paned, child);
+            }
             return true;
         }
         return false;

@@ -108,7 +108,7 @@ TEST_F(PaneLayoutTest, SplitBelowPutsOldOnTopNewBelowAndFocusesNew) {
     EXPECT_EQ(world.keyboard_focus, "new");
     EXPECT_THAT(ops_since(mark),
                 ElementsAre("detach old from content", "new P1 V", "P1.start = old", "P1.end = new",
-                            "content clear", "content append P1", "unmark old", "mark new",
+                            "content remove first", "content append P1", "unmark old", "mark new",
                             "grab new"));
     EXPECT_THAT(world.faults, IsEmpty());
 }
@@ -127,8 +127,9 @@ TEST_F(PaneLayoutTest, SplitRightOfLowerPaneNestsAHorizontalSplit) {
 
 TEST_F(PaneLayoutTest, SplitInsideASplitReplacesTheLeafOnItsOwnSide) {
     build_three();
-    // The focused leaf sits at the end of P2, which sits at the end of P1: the new paned must
-    // go into P2's end slot, and P2 back into P1's end slot.
+    // The focused leaf sits at the end of P2, which sits at the end of P1: the new paned goes
+    // into P2's end slot, and nothing above P2 is taken out of its parent (that would unrealize
+    // the whole tree on every split).
     const std::size_t mark = world.ops.size();
     auto extra = pane("x");
     ASSERT_TRUE(layout.insert_split(below, extra));
@@ -136,8 +137,7 @@ TEST_F(PaneLayoutTest, SplitInsideASplitReplacesTheLeafOnItsOwnSide) {
     EXPECT_EQ(world.describe(), "V(top,H(ll,V(lr,x)))");
     EXPECT_THAT(ops_since(mark),
                 ElementsAre("detach lr from P2", "new P3 V", "P3.start = lr", "P3.end = x",
-                            "P2.end = P3", "detach P2 from P1", "P1.end = P2", "content clear",
-                            "content append P1", "unmark lr", "mark x", "grab x"));
+                            "P2.end = P3", "unmark lr", "mark x", "grab x"));
     EXPECT_THAT(world.faults, IsEmpty());
 }
 
@@ -267,10 +267,10 @@ TEST_F(PaneLayoutTest, RemovingLowerRightFocusesTheFirstPaneNotTheNeighbour) {
     EXPECT_EQ(world.describe(), "V(top,ll)");
     EXPECT_EQ(focused_name(), "top");
     EXPECT_THAT(marked({top, lower_left}), ElementsAre("top"));
-    // The survivor goes into the end slot of the outer paned, where the inner paned was.
+    // The survivor goes into the end slot of the outer paned, where the inner paned was; the
+    // outer paned stays in the content.
     EXPECT_THAT(ops_since(mark), ElementsAre("P2.start = -", "P2.end = -", "drop P2 (empty)",
-                                             "P1.end = ll", "finalize P2", "content remove first",
-                                             "content append P1", "mark top", "grab top"));
+                                             "P1.end = ll", "finalize P2", "mark top", "grab top"));
     EXPECT_EQ(world.parent_of("lr"), "");
     EXPECT_THAT(world.faults, IsEmpty());
 }
