@@ -17,6 +17,9 @@ GtkWidget* bar_button(GtkWidget* button, const char* tooltip) {
     gtk_widget_set_tooltip_text(button, tooltip);
     gtk_widget_set_size_request(button, 32, 32);
     gtk_widget_add_css_class(button, "flat");
+    // A click leaves the keyboard where it was (in the entry): the user goes on typing the
+    // pattern after switching an option or stepping through matches.
+    gtk_widget_set_focus_on_click(button, FALSE);
     return button;
 }
 
@@ -111,13 +114,25 @@ void SearchBar::connect_widgets(GtkWidget* previous, GtkWidget* next, GtkWidget*
                 }
                 return TRUE;
             }
-            if (keyval == GDK_KEY_Escape) {
-                self->close();
-                return TRUE;
-            }
             return FALSE;
         });
     gtk_widget_add_controller(entry_.get(), keys);
+
+    // Escape closes the bar wherever in it the keyboard is (the entry, or a button reached
+    // with Tab).
+    GtkEventController* escape = gtk_event_controller_key_new();
+    gtk_event_controller_set_propagation_phase(escape, GTK_PHASE_CAPTURE);
+    connect<gboolean(GtkEventControllerKey*, guint, guint, GdkModifierType)>(
+        escape, "key-pressed",
+        [weak](GtkEventControllerKey*, guint keyval, guint, GdkModifierType) -> gboolean {
+            auto self = weak.lock();
+            if (!self || keyval != GDK_KEY_Escape) {
+                return FALSE;
+            }
+            self->close();
+            return TRUE;
+        });
+    gtk_widget_add_controller(bar_.get(), escape);
 }
 
 bool SearchBar::is_shown() const {

@@ -153,6 +153,35 @@ TEST_F(SearchBarTest, EscapeClosesGivesTheTerminalTheKeyboardAndClearsTheHighlig
     ASSERT_TRUE(pump_until([&] { return selected(pane) == "needle"; }));
 }
 
+// Clicking an option or a match button leaves the keyboard in the entry: the pattern typed next
+// goes into the search, and Escape still closes the bar.
+TEST_F(SearchBarTest, ClickingTheBarsButtonsKeepsTheKeyboardInTheEntry) {
+    open_window();
+    auto pane = focused();
+    print(pane, "axb\\n", "axb");
+    ASSERT_TRUE(focus_window(window()));
+    ASSERT_TRUE(press_keys("ctrl+shift+f"));
+    ASSERT_TRUE(pump_until([&] { return gtk_widget_get_visible(bar().widget()); }));
+    ASSERT_TRUE(wait_for_frames(GTK_WIDGET(window())));
+
+    ASSERT_TRUE(click(GTK_WIDGET(bar().regex_toggle())));
+    ASSERT_TRUE(
+        pump_until([&] { return gtk_toggle_button_get_active(bar().regex_toggle()) != FALSE; }));
+    ASSERT_TRUE(type_text("a.b"));
+    ASSERT_TRUE(pump_until([&] { return selected(pane) == "axb"; }));
+    EXPECT_STREQ(gtk_editable_get_text(GTK_EDITABLE(bar().entry())), "a.b");
+
+    // Reached with Tab, a button still lets Escape close the bar.
+    ASSERT_TRUE(press_keys("Tab"));
+    ASSERT_TRUE(pump_until([&] {
+        GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window()));
+        return focus != nullptr && GTK_IS_BUTTON(focus);
+    }));
+    ASSERT_TRUE(press_keys("Escape"));
+    ASSERT_TRUE(pump_until([&] { return !gtk_widget_get_visible(bar().widget()); }));
+    EXPECT_TRUE(gtk_widget_has_focus(pane->backend().widget()));
+}
+
 TEST_F(SearchBarTest, SwitchingTabsRepeatsTheSearchInTheNewTab) {
     open_window();
     auto first = focused();
