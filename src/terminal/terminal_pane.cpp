@@ -23,6 +23,15 @@ TerminalPane::TerminalPane(VteBackend backend, GObjectPtr<GtkWidget> container, 
       shell_(std::move(shell.shell)), shell_name_(std::move(shell.shell_name)),
       args_(std::move(shell.args)), title_(shell_name_), cwd_(std::move(cwd)) {}
 
+bool TerminalPane::shell_holds_terminal() const {
+    if (child_pid_ == 0) {
+        return true;
+    }
+    const auto group = backend_.foreground_process_group();
+    // The shell leads its own process group.
+    return !group || *group == static_cast<std::int64_t>(child_pid_);
+}
+
 void TerminalPane::set_focus_mark(bool marked) {
     focused_ = marked;
     if (marked) {

@@ -49,6 +49,9 @@ public:
     const std::string& cwd() const { return cwd_; }
     // The shell's process id; 0 until the spawn completed (and for good if it failed).
     std::uint32_t child_pid() const { return child_pid_; }
+    // Whether the shell itself holds the terminal (it is at its prompt), not a program it
+    // started in the foreground. True while that cannot be told (no shell yet).
+    bool shell_holds_terminal() const;
     // Whether the shell has exited (its exit handler has run or is running).
     bool shell_exited() const { return shell_exited_; }
     // Whether the pane carries its tab's focus mark.

@@ -12,6 +12,7 @@
 #include <memory>
 #include <pcre2.h>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace ombrix::terminal {
@@ -279,6 +280,19 @@ std::int64_t VteBackend::searched_rows() const {
     return rows ? static_cast<std::int64_t>(gtk_adjustment_get_upper(rows) -
                                             gtk_adjustment_get_lower(rows))
                 : 0;
+}
+
+std::optional<std::int64_t> VteBackend::foreground_process_group() const {
+    VtePty* pty = vte_terminal_get_pty(terminal_.get());
+    const int fd = pty != nullptr ? vte_pty_get_fd(pty) : -1;
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    const pid_t group = tcgetpgrp(fd);
+    if (group <= 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(group);
 }
 
 void VteBackend::set_font_scale(double factor) {

@@ -31,6 +31,9 @@ public:
     virtual void clear_search() = 0;
     // The rows a search goes through: the scrollback and the screen.
     virtual std::int64_t searched_rows() const = 0;
+    // The process group that holds the terminal (the shell's own at its prompt, a program's
+    // while it runs in the foreground); none before the shell started or when unknown.
+    virtual std::optional<std::int64_t> foreground_process_group() const = 0;
     virtual void zoom_in() = 0;
     virtual void zoom_out() = 0;
     virtual void zoom_reset() = 0;
@@ -60,6 +63,7 @@ public:
     bool search_previous() override;
     void clear_search() override;
     std::int64_t searched_rows() const override;
+    std::optional<std::int64_t> foreground_process_group() const override;
     void zoom_in() override;
     void zoom_out() override;
     void zoom_reset() override;

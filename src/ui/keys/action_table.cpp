@@ -22,7 +22,9 @@ constexpr std::array<KeyCombo, 5> prev_pane_extras{{{keys::Up, A},
                                                     {keys::Left, C | S},
                                                     {keys::KP_Left, C | S}}};
 constexpr std::array<KeyCombo, 1> sidebar_extras{{{'b', C | S}}};
-constexpr std::array<KeyCombo, 2> zoom_in_extras{{{'=', C}, {keys::KP_Add, C}}};
+// "Ctrl +" on keyboards where + is a shifted key (Ctrl+Shift+= on a US keyboard) arrives as
+// plus with Shift held.
+constexpr std::array<KeyCombo, 3> zoom_in_extras{{{'=', C}, {'+', C | S}, {keys::KP_Add, C}}};
 constexpr std::array<KeyCombo, 1> zoom_out_extras{{{keys::KP_Subtract, C}}};
 constexpr std::array<KeyCombo, 1> zoom_reset_extras{{{keys::KP_0, C}}};
 

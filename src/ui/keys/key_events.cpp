@@ -4,6 +4,7 @@
 #include "ui/keys/key_names.hpp"
 #include "util/gobject_ptr.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -67,18 +68,11 @@ std::string action_tooltip(const ShortcutMap& map, WindowAction action) {
     return std::string(action_row(action).label) + " (" + binding_label(map, action) + ")";
 }
 
-std::optional<WindowAction> match_key_event(const ShortcutMap& map,
-                                            GtkEventControllerKey* controller, guint keyval,
-                                            guint keycode, GdkModifierType state) {
-    const auto modifiers = static_cast<std::uint32_t>(state);
-    const guint lower = gdk_keyval_to_lower(keyval);
-    if (auto action = map.match(lower, modifiers)) {
-        return action;
-    }
-    if (is_latin_keyval(lower)) {
-        return std::nullopt;
-    }
-    // What the same key gives in the keymap's other groups, unshifted levels first.
+namespace {
+
+// What the pressed key gives in the keymap's groups other than the active one, unshifted
+// levels first.
+std::vector<std::uint32_t> other_group_keyvals(GtkEventControllerKey* controller, guint keycode) {
     std::vector<std::uint32_t> others;
     auto* base = GTK_EVENT_CONTROLLER(controller);
     GdkEvent* event = gtk_event_controller_get_current_event(base);
@@ -100,7 +94,40 @@ std::optional<WindowAction> match_key_event(const ShortcutMap& map,
         g_free(keys);
         g_free(keyvals);
     }
-    return map.match_press(lower, modifiers, keycode, others);
+    return others;
+}
+
+} // namespace
+
+std::optional<WindowAction> match_key_event(const ShortcutMap& map,
+                                            GtkEventControllerKey* controller, guint keyval,
+                                            guint keycode, GdkModifierType state) {
+    const auto modifiers = static_cast<std::uint32_t>(state);
+    const guint lower = gdk_keyval_to_lower(keyval);
+    if (auto action = map.match(lower, modifiers)) {
+        return action;
+    }
+    if (is_latin_keyval(lower)) {
+        return std::nullopt;
+    }
+    return map.match_press(lower, modifiers, keycode, other_group_keyvals(controller, keycode));
+}
+
+bool is_preferences_key(GtkEventControllerKey* controller, guint keyval, guint keycode,
+                        GdkModifierType state) {
+    const auto modifiers = static_cast<std::uint32_t>(state);
+    const guint lower = gdk_keyval_to_lower(keyval);
+    if (opens_preferences(lower, modifiers)) {
+        return true;
+    }
+    if (is_latin_keyval(lower)) {
+        return false;
+    }
+    const std::vector<std::uint32_t> candidates =
+        fallback_keyvals(lower, keycode, other_group_keyvals(controller, keycode));
+    return std::ranges::any_of(candidates, [modifiers](std::uint32_t candidate) {
+        return opens_preferences(candidate, modifiers);
+    });
 }
 
 } // namespace ombrix::ui

@@ -31,4 +31,9 @@ std::optional<WindowAction> match_key_event(const ShortcutMap& map,
                                             GtkEventControllerKey* controller, guint keyval,
                                             guint keycode, GdkModifierType state);
 
+// Whether a key press is Ctrl+comma (the preferences), found on a non-Latin layout the same way
+// as the bindings.
+bool is_preferences_key(GtkEventControllerKey* controller, guint keyval, guint keycode,
+                        GdkModifierType state);
+
 } // namespace ombrix::ui

@@ -161,6 +161,19 @@ ResolvedShortcuts resolve_shortcuts(const config::ShortcutsConfig& shortcuts,
     return result;
 }
 
+bool binding_acts(WindowAction action, std::uint32_t state, bool shell_at_prompt,
+                  std::size_t panes_in_tab) {
+    if ((state & C) != 0) {
+        return true;
+    }
+    if (!shell_at_prompt) {
+        return false;
+    }
+    const bool moves_between_panes =
+        action == WindowAction::focus_next_pane || action == WindowAction::focus_prev_pane;
+    return !moves_between_panes || panes_in_tab > 1;
+}
+
 bool opens_preferences(std::uint32_t keyval, std::uint32_t state) {
     constexpr std::uint32_t comma = 0x2c;
     return keyval == comma && (state & tested_modifiers) == control_mask;

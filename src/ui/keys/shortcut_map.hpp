@@ -62,6 +62,13 @@ struct ResolvedShortcuts {
 ResolvedShortcuts resolve_shortcuts(const config::ShortcutsConfig& shortcuts,
                                     const AcceleratorParser& parse);
 
+// Whether a matched binding acts, or its key goes to the terminal. Keys without Control (F9,
+// the Alt+arrows, and any such key set in the configuration) are keys that programs use too:
+// they act only while the focused pane's shell is at its prompt, and the keys that move between
+// panes act only when the tab has another pane to move to. Bindings with Control always act.
+bool binding_acts(WindowAction action, std::uint32_t state, bool shell_at_prompt,
+                  std::size_t panes_in_tab);
+
 // The modifiers as written in tooltips and menus, followed by the key's label:
 // "Ctrl+Shift+T", "F9".
 std::string shortcut_label(KeyCombo combo, std::string_view key_label);

@@ -351,6 +351,11 @@ void TabManager::focus_prev_pane() {
     }
 }
 
+std::size_t TabManager::selected_pane_count() const {
+    PaneTreeRef tree = selected_tree();
+    return tree ? tree->pane_count() : 0;
+}
+
 terminal::PaneRef TabManager::focused_pane() const {
     PaneTreeRef tree = selected_tree();
     return tree ? tree->focused_pane() : nullptr;

@@ -66,6 +66,8 @@ public:
 
     // The focused pane of the selected tab.
     terminal::PaneRef focused_pane() const;
+    // How many panes the selected tab has (0 without one).
+    std::size_t selected_pane_count() const;
     // Every pane of the window: tabs in order, each tab's panes in tree order.
     std::vector<terminal::PaneRef> all_panes() const;
     // The selection dot on the selected tab only.

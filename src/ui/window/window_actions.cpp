@@ -86,8 +86,17 @@ void install_key_controller(GtkWindow* window, const MainWindowRef& record) {
         [record](GtkEventControllerKey* controller, guint keyval, guint keycode,
                  GdkModifierType state) -> gboolean {
             auto action = match_key_event(record->shortcuts, controller, keyval, keycode, state);
+            if (action) {
+                const terminal::PaneRef pane = record->tabs->focused_pane();
+                if (!binding_acts(*action, static_cast<std::uint32_t>(state),
+                                  !pane || pane->shell_holds_terminal(),
+                                  record->tabs->selected_pane_count())) {
+                    // The key is the program's (htop's F9, a shell's Alt+Left).
+                    return FALSE;
+                }
+            }
             if (!action) {
-                if (!opens_preferences(gdk_keyval_to_lower(keyval), state)) {
+                if (!is_preferences_key(controller, keyval, keycode, state)) {
                     return FALSE;
                 }
                 GtkWidget* window =

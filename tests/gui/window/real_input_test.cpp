@@ -1,5 +1,6 @@
 // Real keys and pointer on a real window: layouts, keys that belong to the terminal, rebound
 // keys, header buttons that must not keep the keyboard, and selections made by dragging.
+#include "ui/adw_compat.hpp"
 #include "ui/pane/context_menu.hpp"
 #include "widget_search.hpp"
 #include "window_fixture.hpp"
@@ -162,6 +163,76 @@ TEST_F(RealInputTest, LetterShortcutsWorkOnRussianAndGermanLayouts) {
     press("ctrl+Cyrillic_ie");
     ASSERT_TRUE(wait_for_input(window()));
     EXPECT_EQ(page_count(), 4);
+}
+
+// Ctrl+comma opens the preferences on a Latin layout and, found by the key's place like the
+// bindings, on a Russian one.
+TEST_F(RealInputTest, ControlCommaOpensThePreferencesOnEveryLayout) {
+    open_window();
+    auto shown_preferences = [] {
+        GListModel* toplevels = gtk_window_get_toplevels();
+        for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+            auto toplevel = GObjectPtr<GtkWidget>::adopt(
+                static_cast<GtkWidget*>(g_list_model_get_item(toplevels, i)));
+            auto found = find_widgets(toplevel.get(), [](GtkWidget* w) {
+                return gtk_widget_has_css_class(w, "ombrix-preferences");
+            });
+            if (!found.empty()) {
+                return found.front();
+            }
+        }
+        return static_cast<GtkWidget*>(nullptr);
+    };
+    for (const char* arguments : {"us", "ru", "-layout ru,us"}) {
+        SCOPED_TRACE(arguments);
+        layout(arguments);
+        ASSERT_TRUE(focus_window(window()));
+        press(std::string(arguments) == "us" ? "ctrl+comma" : "ctrl+Cyrillic_be");
+        ASSERT_TRUE(pump_until([&] { return shown_preferences() != nullptr; }));
+        ui::compat::preferences_close(shown_preferences());
+        ASSERT_TRUE(pump_until([&] { return shown_preferences() == nullptr; }));
+    }
+}
+
+// F9 and the Alt+arrows are the program's while one runs in the foreground (htop's F9 Kill, a
+// shell's or tmux's Alt+arrows). At the prompt F9 toggles the sidebar, and the Alt+arrows move
+// between panes when there is another pane; keys with Control act whatever runs.
+TEST_F(RealInputTest, KeysWithoutControlBelongToTheProgramInTheForeground) {
+    open_window();
+    ASSERT_TRUE(wait_for_shells());
+    auto upper = focused();
+    auto* toggle = widget(window_->sidebar_toggle);
+    ASSERT_TRUE(focus_window(window()));
+
+    // A single pane: Alt+Left reaches the shell even at its prompt.
+    press("alt+Left");
+    EXPECT_TRUE(shows(upper, "^[[1;3D"));
+    press("ctrl+u");
+    press("F9");
+    ASSERT_TRUE(pump_until([&] { return gtk_toggle_button_get_active(toggle) != FALSE; }));
+    press("F9");
+    ASSERT_TRUE(pump_until([&] { return gtk_toggle_button_get_active(toggle) == FALSE; }));
+
+    tabs().split_horizontal();
+    ASSERT_TRUE(wait_for_shells());
+    auto lower = focused();
+    ASSERT_NE(lower, upper);
+    type(lower, "cat -v\n");
+    ASSERT_TRUE(wait_for_child_program(lower, "cat"));
+    press("F9 alt+Up Return");
+    EXPECT_TRUE(shows(lower, "^[[20~^[[1;3A"));
+    EXPECT_FALSE(gtk_toggle_button_get_active(toggle));
+    EXPECT_EQ(focused(), lower);
+    press("ctrl+shift+b");
+    ASSERT_TRUE(pump_until([&] { return gtk_toggle_button_get_active(toggle) != FALSE; }));
+    press("ctrl+shift+b");
+    ASSERT_TRUE(pump_until([&] { return gtk_toggle_button_get_active(toggle) == FALSE; }));
+
+    // Back at the prompt, Alt+Up moves to the other pane.
+    press("ctrl+c");
+    ASSERT_TRUE(pump_until([&] { return lower->shell_holds_terminal(); }));
+    press("alt+Up");
+    EXPECT_TRUE(pump_until([&] { return focused() == upper; }));
 }
 
 TEST_F(RealInputTest, KeysWithoutABindingReachTheProgramInTheTerminal) {

@@ -176,6 +176,10 @@ TEST_F(TabsAndPanesTest, KeyBindingsReachTheWindowThroughTheTerminal) {
     EXPECT_TRUE(pump_until([&] { return focused()->backend().font_scale() > 1.05; }));
     press("ctrl+0");
     EXPECT_TRUE(pump_until([&] { return focused()->backend().font_scale() == 1.0; }));
+    press("ctrl+plus"); // Ctrl+Shift+= on this keyboard: how "Ctrl +" is typed
+    EXPECT_TRUE(pump_until([&] { return focused()->backend().font_scale() > 1.05; }));
+    press("ctrl+0");
+    EXPECT_TRUE(pump_until([&] { return focused()->backend().font_scale() == 1.0; }));
     press("ctrl+Page_Up");
     EXPECT_TRUE(pump_until([&] {
         return adw_tab_view_get_page_position(tab_view(),

@@ -40,8 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Control alone.
         KeyCase{0xff56, C, next_tab}, KeyCase{0xff9b, C, next_tab}, KeyCase{0xff55, C, prev_tab},
         KeyCase{0xff9a, C, prev_tab}, KeyCase{'+', C, zoom_in}, KeyCase{'=', C, zoom_in},
-        KeyCase{0xffab, C, zoom_in}, KeyCase{'-', C, zoom_out}, KeyCase{0xffad, C, zoom_out},
-        KeyCase{'0', C, zoom_reset}, KeyCase{0xffb0, C, zoom_reset},
+        // "Ctrl +" typed where + needs Shift.
+        KeyCase{'+', C | S, zoom_in}, KeyCase{0xffab, C, zoom_in}, KeyCase{'-', C, zoom_out},
+        KeyCase{0xffad, C, zoom_out}, KeyCase{'0', C, zoom_reset}, KeyCase{0xffb0, C, zoom_reset},
         // Alt arrows, Shift not tested.
         KeyCase{0xff53, A, focus_next_pane}, KeyCase{0xff54, A | S, focus_next_pane},
         KeyCase{0xff99, A, focus_next_pane}, KeyCase{0xff52, A, focus_prev_pane},
@@ -51,10 +52,41 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{0xffc6, 0x10 | 0x4000000, toggle_sidebar},
         // Combinations that match nothing.
         KeyCase{'t', C, std::nullopt}, KeyCase{'t', S, std::nullopt},
-        KeyCase{0xff56, C | S, std::nullopt}, KeyCase{'+', C | S, std::nullopt},
+        KeyCase{0xff56, C | S, std::nullopt}, KeyCase{'-', C | S, std::nullopt},
         KeyCase{0xff53, C, std::nullopt}, KeyCase{0xffc6, C, std::nullopt},
         KeyCase{0xffc6, A, std::nullopt}, KeyCase{'T', A | S, std::nullopt},
         KeyCase{0xff53, 0, std::nullopt}));
+
+// Keys without Control belong to a program running in the foreground; moving between panes
+// needs a second pane.
+TEST(BindingActsTest, KeysWithoutControlActOnlyAtThePrompt) {
+    struct Case {
+        WindowAction action;
+        std::uint32_t state;
+        bool at_prompt;
+        std::size_t panes;
+        bool acts;
+    };
+    for (const Case& c : {
+             Case{toggle_sidebar, 0, true, 1, true},       // F9 at the prompt
+             Case{toggle_sidebar, 0, false, 1, false},     // F9 in htop
+             Case{toggle_sidebar, S, false, 1, false},     // Shift+F9 too
+             Case{toggle_sidebar, C | S, false, 1, true},  // Ctrl+Shift+B always
+             Case{focus_next_pane, A, true, 2, true},      // Alt+Right between two panes
+             Case{focus_next_pane, A, true, 1, false},     // one pane: the shell's word move
+             Case{focus_prev_pane, A | S, true, 1, false}, //
+             Case{focus_prev_pane, A, false, 3, false},    // tmux in one of three panes
+             Case{focus_next_pane, C | S, true, 1, true},  // Ctrl+Shift+Right acts as before
+             Case{focus_next_pane, C | S, false, 2, true}, //
+             Case{new_tab, C | S, false, 1, true},         //
+             Case{new_tab, A, false, 1, false},            // a binding set to Alt+T
+             Case{new_tab, A, true, 1, true},              //
+         }) {
+        EXPECT_EQ(binding_acts(c.action, c.state, c.at_prompt, c.panes), c.acts)
+            << static_cast<int>(c.action) << " state " << c.state << " prompt " << c.at_prompt
+            << " panes " << c.panes;
+    }
+}
 
 TEST(PreferencesKeyTest, ControlCommaAlone) {
     EXPECT_TRUE(opens_preferences(',', C));
