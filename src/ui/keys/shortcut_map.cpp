@@ -174,6 +174,20 @@ bool binding_acts(WindowAction action, std::uint32_t state, bool shell_at_prompt
     return !moves_between_panes || panes_in_tab > 1;
 }
 
+EntryBinding binding_in_text_entry(WindowAction action, std::uint32_t state) {
+    switch (action) {
+    case WindowAction::copy:
+    case WindowAction::paste:
+    case WindowAction::select_all:
+        return EntryBinding::act_on_text;
+    case WindowAction::focus_next_pane:
+    case WindowAction::focus_prev_pane:
+        return (state & C) != 0 ? EntryBinding::leave_to_entry : EntryBinding::act;
+    default:
+        return EntryBinding::act;
+    }
+}
+
 bool opens_preferences(std::uint32_t keyval, std::uint32_t state) {
     constexpr std::uint32_t comma = 0x2c;
     return keyval == comma && (state & tested_modifiers) == control_mask;

@@ -69,6 +69,13 @@ ResolvedShortcuts resolve_shortcuts(const config::ShortcutsConfig& shortcuts,
 bool binding_acts(WindowAction action, std::uint32_t state, bool shell_at_prompt,
                   std::size_t panes_in_tab);
 
+// What a matched binding does while a text entry (the search entry) has the keyboard: copy,
+// paste and select all work on the entry's text instead of the terminal's, and the keys with
+// Control that move between panes (Ctrl+Shift+Left/Right) are left to the entry, where they
+// select by word. Everything else acts as anywhere.
+enum class EntryBinding { act, act_on_text, leave_to_entry };
+EntryBinding binding_in_text_entry(WindowAction action, std::uint32_t state);
+
 // The modifiers as written in tooltips and menus, followed by the key's label:
 // "Ctrl+Shift+T", "F9".
 std::string shortcut_label(KeyCombo combo, std::string_view key_label);

@@ -19,6 +19,20 @@ void toggle_sidebar(const MainWindow& window) {
     }
 }
 
+// The text field that has the keyboard (the search entry's), if one has.
+GtkWidget* focused_text(GtkWidget* window) {
+    GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window));
+    return focus != nullptr && GTK_IS_EDITABLE(focus) ? focus : nullptr;
+}
+
+// Copy, paste and select all on a text field, through the field's own actions.
+void run_text_action(WindowAction action, GtkWidget* text) {
+    const char* name = action == WindowAction::copy    ? "clipboard.copy"
+                       : action == WindowAction::paste ? "clipboard.paste"
+                                                       : "selection.select-all";
+    gtk_widget_activate_action(text, name, nullptr);
+}
+
 } // namespace
 
 void run_window_action(WindowAction action, const MainWindow& window) {
@@ -85,24 +99,32 @@ void install_key_controller(GtkWindow* window, const MainWindowRef& record) {
         keys, "key-pressed",
         [record](GtkEventControllerKey* controller, guint keyval, guint keycode,
                  GdkModifierType state) -> gboolean {
+            GtkWidget* window = gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(controller));
             auto action = match_key_event(record->shortcuts, controller, keyval, keycode, state);
-            if (action) {
-                const terminal::PaneRef pane = record->tabs->focused_pane();
-                if (!binding_acts(*action, static_cast<std::uint32_t>(state),
-                                  !pane || pane->shell_holds_terminal(),
-                                  record->tabs->selected_pane_count())) {
-                    // The key is the program's (htop's F9, a shell's Alt+Left).
-                    return FALSE;
-                }
-            }
             if (!action) {
                 if (!is_preferences_key(controller, keyval, keycode, state)) {
                     return FALSE;
                 }
-                GtkWidget* window =
-                    gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(controller));
                 open_preferences_dialog(GTK_WINDOW(window), record->store, *record->catalogue);
                 return TRUE;
+            }
+            const auto modifiers = static_cast<std::uint32_t>(state);
+            if (GtkWidget* text = focused_text(window)) {
+                switch (binding_in_text_entry(*action, modifiers)) {
+                case EntryBinding::leave_to_entry:
+                    return FALSE;
+                case EntryBinding::act_on_text:
+                    run_text_action(*action, text);
+                    return TRUE;
+                case EntryBinding::act:
+                    break;
+                }
+            }
+            const terminal::PaneRef pane = record->tabs->focused_pane();
+            if (!binding_acts(*action, modifiers, !pane || pane->shell_holds_terminal(),
+                              record->tabs->selected_pane_count())) {
+                // The key is the program's (htop's F9, a shell's Alt+Left).
+                return FALSE;
             }
             run_window_action(*action, *record);
             return TRUE;

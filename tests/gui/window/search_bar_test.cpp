@@ -182,6 +182,37 @@ TEST_F(SearchBarTest, ClickingTheBarsButtonsKeepsTheKeyboardInTheEntry) {
     EXPECT_TRUE(gtk_widget_has_focus(pane->backend().widget()));
 }
 
+// While the entry has the keyboard, the editing keys work on its text: Ctrl+Shift+V pastes
+// there and not into the shell, Ctrl+Shift+A selects it, and Ctrl+Shift+Left selects a word
+// instead of moving to another pane.
+TEST_F(SearchBarTest, EditingKeysInTheEntryEditTheEntry) {
+    open_window();
+    tabs().split_horizontal();
+    ASSERT_TRUE(wait_for_shells());
+    auto pane = focused();
+    gdk_clipboard_set_text(gtk_widget_get_clipboard(GTK_WIDGET(window())), "pasted needle");
+    ASSERT_TRUE(focus_window(window()));
+    ASSERT_TRUE(press_keys("ctrl+shift+f"));
+    ASSERT_TRUE(pump_until([&] { return gtk_widget_get_visible(bar().widget()); }));
+    GtkEditable* entry = GTK_EDITABLE(bar().entry());
+
+    ASSERT_TRUE(press_keys("ctrl+shift+v"));
+    ASSERT_TRUE(
+        pump_until([&] { return std::string(gtk_editable_get_text(entry)) == "pasted needle"; }));
+    ASSERT_TRUE(press_keys("ctrl+shift+Left"));
+    ASSERT_TRUE(wait_for_input(window()));
+    EXPECT_EQ(focused(), pane);
+    int start = 0;
+    int end = 0;
+    ASSERT_TRUE(gtk_editable_get_selection_bounds(entry, &start, &end));
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(7, 13));
+    ASSERT_TRUE(press_keys("ctrl+shift+a"));
+    ASSERT_TRUE(pump_until([&] {
+        return gtk_editable_get_selection_bounds(entry, &start, &end) && start == 0 && end == 13;
+    }));
+    EXPECT_EQ(terminal_text(pane->terminal()).find("pasted"), std::string::npos);
+}
+
 TEST_F(SearchBarTest, SwitchingTabsRepeatsTheSearchInTheNewTab) {
     open_window();
     auto first = focused();

@@ -88,6 +88,18 @@ TEST(BindingActsTest, KeysWithoutControlActOnlyAtThePrompt) {
     }
 }
 
+TEST(BindingInTextEntryTest, EditingKeysBelongToTheEntry) {
+    EXPECT_EQ(binding_in_text_entry(paste, C | S), EntryBinding::act_on_text);
+    EXPECT_EQ(binding_in_text_entry(copy, C | S), EntryBinding::act_on_text);
+    EXPECT_EQ(binding_in_text_entry(select_all, C | S), EntryBinding::act_on_text);
+    EXPECT_EQ(binding_in_text_entry(focus_next_pane, C | S), EntryBinding::leave_to_entry);
+    EXPECT_EQ(binding_in_text_entry(focus_prev_pane, C | S), EntryBinding::leave_to_entry);
+    EXPECT_EQ(binding_in_text_entry(focus_prev_pane, A), EntryBinding::act);
+    EXPECT_EQ(binding_in_text_entry(new_tab, C | S), EntryBinding::act);
+    EXPECT_EQ(binding_in_text_entry(search, C | S), EntryBinding::act);
+    EXPECT_EQ(binding_in_text_entry(zoom_in, C), EntryBinding::act);
+}
+
 TEST(PreferencesKeyTest, ControlCommaAlone) {
     EXPECT_TRUE(opens_preferences(',', C));
     EXPECT_TRUE(opens_preferences(',', C | 0x10 | 0x4000000)); // Num Lock and the like ignored
