@@ -4,6 +4,7 @@
 #include "ui/tab_manager/tab_icons.hpp"
 #include "util/signal.hpp"
 
+#include <chrono>
 #include <vector>
 
 namespace ombrix::ui {
@@ -337,6 +338,11 @@ void Sidebar::on_theme_selected() {
     const std::string& name = themes[position].first;
     store_->update([&](config::Config& config) { config.appearance.theme = name; },
                    config::SaveTiming::now);
+    focus_return_.start(std::chrono::milliseconds(0), [weak = weak_from_this()] {
+        if (auto self = weak.lock(); self && self->actions_.return_focus) {
+            self->actions_.return_focus();
+        }
+    });
 }
 
 void Sidebar::sync_theme_selection() {

@@ -2,6 +2,7 @@
 
 #include "config/config_store.hpp"
 #include "theme/catalogue.hpp"
+#include "ui/main_loop_timer.hpp"
 #include "ui/tab_manager/session_source.hpp"
 #include "util/gobject_ptr.hpp"
 
@@ -20,6 +21,8 @@ struct SidebarActions {
     std::function<void(const std::optional<std::string>& shell)> new_tab;
     std::function<void()> split_horizontal;
     std::function<void()> split_vertical;
+    // Gives the keyboard back to the focused terminal once a control has done its work.
+    std::function<void()> return_focus;
 };
 
 // The window's sidebar column: the session list, the shell and split buttons and the theme
@@ -71,6 +74,9 @@ private:
     config::StoreHandle store_;
     theme::CatalogueHandle catalogue_;
     SidebarActions actions_;
+    // Returns the keyboard after the chooser's list has closed (it gives the focus to the
+    // chooser as it closes).
+    MainLoopTimer focus_return_;
     GObjectPtr<GtkWidget> box_;
     GObjectPtr<GtkWidget> list_;
     GObjectPtr<GtkWidget> themes_;

@@ -71,6 +71,12 @@ std::shared_ptr<Sidebar> new_sidebar(const std::shared_ptr<TabManager>& tabs,
                                if (auto tabs = weak_tabs.lock()) {
                                    tabs->split_vertical();
                                }
+                           },
+                           [weak_tabs] {
+                               auto tabs = weak_tabs.lock();
+                               if (terminal::PaneRef pane = tabs ? tabs->focused_pane() : nullptr) {
+                                   pane->grab_focus();
+                               }
                            }};
     Sidebar::Tooltips tooltips{action_tooltip(shortcuts, WindowAction::split_horizontal),
                                action_tooltip(shortcuts, WindowAction::split_vertical)};

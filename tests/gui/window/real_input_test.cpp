@@ -235,6 +235,34 @@ TEST_F(RealInputTest, KeysWithoutControlBelongToTheProgramInTheForeground) {
     EXPECT_TRUE(pump_until([&] { return focused() == upper; }));
 }
 
+// Choosing a theme in the sidebar gives the keyboard back to the terminal: what is typed next
+// runs in the shell.
+TEST_F(RealInputTest, ChoosingAThemeGivesTheKeyboardBackToTheTerminal) {
+    open_window();
+    auto pane = focused();
+    ASSERT_TRUE(focus_window(window()));
+    press("F9");
+    GtkWidget* chooser = GTK_WIDGET(window_->sidebar->theme_dropdown());
+    ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(chooser); }));
+    ASSERT_TRUE(wait_for_frames(GTK_WIDGET(window()), 30));
+    const std::string before = store_->current().appearance.theme;
+
+    // Opened with the pointer, a theme chosen in its list with the keys.
+    ASSERT_TRUE(click(chooser));
+    ASSERT_TRUE(pump_until([&] {
+        return !find_widgets(chooser, [](GtkWidget* w) {
+                    return GTK_IS_POPOVER(w) && gtk_widget_get_mapped(w);
+                }).empty();
+    }));
+    ASSERT_TRUE(wait_for_frames(GTK_WIDGET(window()), 2));
+    press("Down Return");
+    ASSERT_TRUE(pump_until([&] { return store_->current().appearance.theme != before; }));
+    ASSERT_TRUE(pump_until([&] { return gtk_widget_has_focus(pane->backend().widget()); }));
+    ASSERT_TRUE(type_text("echo X$((40+2))"));
+    press("Return");
+    EXPECT_TRUE(shows(pane, "X42"));
+}
+
 TEST_F(RealInputTest, KeysWithoutABindingReachTheProgramInTheTerminal) {
     open_window();
     tabs().new_tab(std::nullopt);
