@@ -23,20 +23,25 @@ bool all_digits(std::string_view name) {
     return true;
 }
 
-// The parent-id field of a stat text equals parent_text. The command name in parentheses
-// may hold blanks and parentheses itself, so only the last ')' ends it.
-bool parent_field_is(std::string_view stat_text, std::string_view parent_text) {
+// Which children of the shell a scan looks for.
+enum class Children { any, in_other_groups };
+
+// The parent-id field of a stat text equals parent_text (and, when asked, its process-group
+// field differs from it or is missing). The command name in parentheses may hold blanks and
+// parentheses itself, so only the last ')' ends it.
+bool is_child_of(std::string_view stat_text, std::string_view parent_text, Children wanted) {
     std::size_t close = stat_text.rfind(')');
     if (close == std::string_view::npos) {
         return false;
     }
     auto fields = util::split_white_space(stat_text.substr(close + 1));
-    return fields.size() >= 2 && fields[1] == parent_text;
+    if (fields.size() < 2 || fields[1] != parent_text) {
+        return false;
+    }
+    return wanted == Children::any || fields.size() < 3 || fields[2] != parent_text;
 }
 
-} // namespace
-
-bool has_child_processes(std::uint32_t shell_pid, const std::string& proc_root) {
+bool has_children(std::uint32_t shell_pid, const std::string& proc_root, Children wanted) {
     struct stat info {};
     if (::stat(proc_root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         return false;
@@ -62,11 +67,21 @@ bool has_child_processes(std::uint32_t shell_pid, const std::string& proc_root) 
         // the file need not be UTF-8, so it is read as bytes; only regular files are read, so
         // nothing under the listed directory can make the scan wait.
         auto text = util::read_file(proc_root + "/" + std::string(name) + "/stat", stat_file_limit);
-        if (text && parent_field_is(*text, pid_text)) {
+        if (text && is_child_of(*text, pid_text, wanted)) {
             return true;
         }
     }
     return false;
+}
+
+} // namespace
+
+bool has_child_processes(std::uint32_t shell_pid, const std::string& proc_root) {
+    return has_children(shell_pid, proc_root, Children::any);
+}
+
+bool has_jobs(std::uint32_t shell_pid, const std::string& proc_root) {
+    return has_children(shell_pid, proc_root, Children::in_other_groups);
 }
 
 } // namespace ombrix::terminal

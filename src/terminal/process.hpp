@@ -10,4 +10,11 @@ namespace ombrix::terminal {
 // counts as "no child" for the part of the scan where it happened.
 bool has_child_processes(std::uint32_t shell_pid, const std::string& proc_root = "/proc");
 
+// True if a child of shell_pid runs in a process group other than the shell's own: a job of
+// the user's (in the foreground, in the background or stopped), since a shell with job control
+// gives each job a group of its own. Children the shell keeps in its own group (its helpers,
+// fish's completion generator, prompt programs) do not count; a child whose group cannot be
+// read does. Failures count as for has_child_processes.
+bool has_jobs(std::uint32_t shell_pid, const std::string& proc_root = "/proc");
+
 } // namespace ombrix::terminal

@@ -9,7 +9,10 @@ namespace ombrix::ui {
 
 bool runs_a_program(const std::vector<terminal::PaneRef>& panes) {
     for (const auto& pane : panes) {
-        if (pane->child_pid() != 0 && terminal::has_child_processes(pane->child_pid())) {
+        // A program in the foreground holds the terminal; a background or stopped job is a
+        // child in a group of its own.
+        if (pane->child_pid() != 0 &&
+            (!pane->shell_holds_terminal() || terminal::has_jobs(pane->child_pid()))) {
             return true;
         }
     }

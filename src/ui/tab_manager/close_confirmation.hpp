@@ -11,8 +11,9 @@ namespace ombrix::ui {
 
 struct TabEntry;
 
-// Whether closing these panes would end a running program: a started shell that has child
-// processes. Any failure of the check counts as nothing running.
+// Whether closing these panes would end a running program of the user's: a started shell that
+// does not hold its terminal (a program runs in the foreground) or has a job (a child in a
+// process group of its own). Any failure of the check counts as nothing running.
 bool runs_a_program(const std::vector<terminal::PaneRef>& panes);
 
 // What the question is about; the body names it.

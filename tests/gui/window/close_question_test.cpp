@@ -19,6 +19,21 @@ TEST_F(CloseQuestionTest, IdleShellClosesAtOnce) {
     EXPECT_EQ(page_count(), 0);
 }
 
+// A child the shell keeps in its own process group while it sits at its prompt is the shell's
+// helper (fish's completion generator on its first start), not a program of the user's.
+TEST_F(CloseQuestionTest, AShellsOwnHelperAtThePromptDoesNotAsk) {
+    open_window();
+    auto pane = focused();
+    // Without job control the background sleep stays in the shell's group, as such helpers do.
+    type(pane, "set +m; sleep 300 &\n");
+    ASSERT_TRUE(wait_for_child_program(pane));
+    ASSERT_TRUE(pump_until([&] { return pane->shell_holds_terminal(); }));
+    tabs().close_tab();
+    pump_pending();
+    EXPECT_EQ(open_question(), nullptr);
+    EXPECT_EQ(page_count(), 0);
+}
+
 TEST_F(CloseQuestionTest, AsksWhenAnyPaneRunsAProgramAndCancelKeepsEverything) {
     open_window();
     auto first = focused();

@@ -198,6 +198,33 @@ TEST(HasChildProcesses, ForegroundAndBackgroundProgramsCount) {
     }
 }
 
+// A shell leading its own process group, as a terminal's shell does: a child left in that group
+// is the shell's helper, one in a group of its own is a job.
+TEST(HasJobs, OnlyChildrenInAGroupOfTheirOwnAreJobs) {
+    for (bool own_group : {false, true}) {
+        SCOPED_TRACE(own_group ? "job" : "helper");
+        FakeShell shell([own_group](int fd) {
+            ::setpgid(0, 0);
+            pid_t child = fork_process(fd, [own_group](int) {
+                if (own_group) {
+                    ::setpgid(0, 0);
+                }
+                spawn_sleep();
+            });
+            // Set from both sides, so the group is in place before the report.
+            if (own_group) {
+                ::setpgid(child, child);
+            }
+            report(fd, child);
+            idle();
+        });
+        pid_t child = shell.next_reported_process();
+        ASSERT_GT(child, 0);
+        EXPECT_TRUE(has_child_processes(shell.pid()));
+        EXPECT_EQ(has_jobs(shell.pid()), own_group);
+    }
+}
+
 TEST(HasChildProcesses, StoppedJobCounts) {
     FakeShell shell([](int fd) {
         pid_t child = fork_process(fd, [](int) { idle(); });
@@ -353,6 +380,22 @@ TEST_F(FakeProc, FieldsAreSplitAtUnicodeWhiteSpace) {
         EXPECT_TRUE(has(pid)) << pid;
     }
     EXPECT_FALSE(has(3));
+}
+
+TEST_F(FakeProc, JobsAreChildrenOutsideTheShellsOwnGroup) {
+    auto jobs = [&](std::uint32_t pid) {
+        return has_jobs(pid, root.path());
+    };
+    add("500", "500 (fish_helper) S 50 50 50 0 -1\n"); // kept in the shell's group
+    EXPECT_TRUE(has(50));
+    EXPECT_FALSE(jobs(50));
+    add("501", "501 (sleep) T 50 501 50 0 -1\n"); // a stopped job
+    EXPECT_TRUE(jobs(50));
+    add("600", "600 (x) S 60\n"); // the group cannot be read: counted
+    EXPECT_TRUE(jobs(60));
+    add("700", "700 (x) S 70 0700 0\n"); // compared as whole fields
+    EXPECT_TRUE(jobs(70));
+    EXPECT_FALSE(jobs(5));
 }
 
 TEST_F(FakeProc, UnusableRootGivesFalse) {
