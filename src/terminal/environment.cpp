@@ -56,9 +56,43 @@ std::vector<std::string> render_environment(const Environment& environment) {
     return entries;
 }
 
-std::vector<std::string> build_environment(const std::optional<std::string>& shell) {
-    return render_environment(
-        child_environment(process_environment(), install_helper_commands(), shell));
+void keep_helpers_after_profile(std::string_view shell_name, std::vector<std::string>& args,
+                                Environment& environment,
+                                const std::optional<std::string>& helper_dir) {
+    if (!helper_dir || args != std::vector<std::string>{"-l"}) {
+        return;
+    }
+    std::string_view startup_file;
+    if (shell_name == "bash") {
+        startup_file = bash_startup_name;
+        args.insert(args.begin(), "--posix");
+    } else if (shell_name == "sh" || shell_name == "dash") {
+        startup_file = sh_startup_name;
+    } else {
+        return;
+    }
+    if (auto user_env = environment.find("ENV"); user_env != environment.end()) {
+        environment["OMBRIX_USER_ENV"] = user_env->second;
+    }
+    environment["ENV"] = *helper_dir + "/" + std::string(startup_file);
+    environment["OMBRIX_HELPERS"] = *helper_dir;
+}
+
+Launch build_launch(const std::string& program, std::string_view shell_name,
+                    std::vector<std::string> args, bool login_shell) {
+    const std::optional<std::string> helper_dir = install_helper_commands();
+    Environment environment =
+        child_environment(process_environment(), helper_dir,
+                          login_shell ? std::optional<std::string>(program) : std::nullopt);
+    if (login_shell) {
+        keep_helpers_after_profile(shell_name, args, environment, helper_dir);
+    }
+    Launch launch;
+    launch.argv.reserve(args.size() + 1);
+    launch.argv.push_back(program);
+    launch.argv.insert(launch.argv.end(), args.begin(), args.end());
+    launch.envv = render_environment(environment);
+    return launch;
 }
 
 } // namespace ombrix::terminal

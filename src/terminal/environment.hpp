@@ -26,9 +26,27 @@ Environment child_environment(Environment inherited, const std::optional<std::st
 inline constexpr std::string_view withheld_variables[] = {"DESKTOP_STARTUP_ID",
                                                           "XDG_ACTIVATION_TOKEN"};
 
-// Installs the helper commands and builds the child's whole environment from this process's,
-// rendered as "NAME=value" entries for a spawn.
-std::vector<std::string> build_environment(const std::optional<std::string>& shell);
+// Keeps the helper directory first on PATH in a login shell whose system profile sets PATH
+// anew: sh (and dash) get ENV naming the sh start-up file, read after the profile files; bash
+// is started in POSIX mode ("--posix" before "-l"), where ENV naming the bash start-up file is
+// all it reads, and that file reads bash's own login files. The user's ENV travels in
+// OMBRIX_USER_ENV and is given back by the file. Other shells, other arguments than our plain
+// "-l", or no helper directory change nothing.
+void keep_helpers_after_profile(std::string_view shell_name, std::vector<std::string>& args,
+                                Environment& environment,
+                                const std::optional<std::string>& helper_dir);
+
+// What a spawn gets: the whole argument vector and environment ("NAME=value" entries).
+struct Launch {
+    std::vector<std::string> argv;
+    std::vector<std::string> envv;
+};
+
+// Installs the helper commands and builds the child's launch from this process's environment:
+// the program with its arguments, and for a login shell its SHELL and the start-up that keeps
+// the helpers on PATH.
+Launch build_launch(const std::string& program, std::string_view shell_name,
+                    std::vector<std::string> args, bool login_shell);
 
 std::vector<std::string> render_environment(const Environment& environment);
 

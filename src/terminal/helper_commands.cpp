@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <glib.h>
+#include <initializer_list>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,25 +48,84 @@ esac
 
 namespace {
 
-const std::pair<const char*, std::string_view> scripts[] = {
-    {"specs", specs_script}, {"themes", themes_script}, {"ombrix", ombrix_script}};
+// Shared by both start-up files: the helpers first on PATH, once.
+constexpr std::string_view put_helpers_first = R"sh(if [ -n "${OMBRIX_HELPERS-}" ]; then
+  case ":$PATH:" in
+  ":$OMBRIX_HELPERS:"*) ;;
+  *) PATH="$OMBRIX_HELPERS:$PATH"; export PATH ;;
+  esac
+fi
+unset OMBRIX_HELPERS
+)sh";
+
+std::string concatenated(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (std::string_view part : parts) {
+        text += part;
+    }
+    return text;
+}
+
+} // namespace
+
+const std::string sh_startup_file =
+    concatenated({R"sh(# Read by an interactive sh after its profile files, as $ENV.
+)sh",
+                  put_helpers_first,
+                  R"sh(if [ -n "${OMBRIX_USER_ENV+set}" ]; then
+  ENV=$OMBRIX_USER_ENV; unset OMBRIX_USER_ENV
+  if [ -r "$ENV" ]; then . "$ENV"; fi
+else
+  unset ENV
+fi
+)sh"});
+
+const std::string bash_startup_file = concatenated(
+    {R"sh(# Read as $ENV by a login bash started in POSIX mode, which reads no other file: leave
+# POSIX mode and read the login files as bash does.
+set +o posix
+if [ -n "${OMBRIX_USER_ENV+set}" ]; then ENV=$OMBRIX_USER_ENV; else unset ENV; fi
+unset OMBRIX_USER_ENV
+if [ -r /etc/profile ]; then . /etc/profile; fi
+if [ -r ~/.bash_profile ]; then . ~/.bash_profile
+elif [ -r ~/.bash_login ]; then . ~/.bash_login
+elif [ -r ~/.profile ]; then . ~/.profile
+fi
+)sh",
+     put_helpers_first});
+
+namespace {
+
+constexpr unsigned script_mode = 0755;
+constexpr unsigned startup_file_mode = 0644;
+
+struct HelperFile {
+    std::string_view name;
+    std::string_view text;
+    unsigned mode;
+};
+
+const HelperFile helper_files[] = {
+    {"specs", specs_script, script_mode},
+    {"themes", themes_script, script_mode},
+    {"ombrix", ombrix_script, script_mode},
+    {sh_startup_name, sh_startup_file, startup_file_mode},
+    {bash_startup_name, bash_startup_file, startup_file_mode},
+};
 
 bool helper_commands_present(const std::string& helper_dir) {
-    return std::all_of(std::begin(scripts), std::end(scripts), [&](const auto& script) {
+    return std::all_of(std::begin(helper_files), std::end(helper_files), [&](const auto& file) {
         struct stat info {};
-        return ::stat((helper_dir + "/" + script.first).c_str(), &info) == 0 &&
+        return ::stat((helper_dir + "/" + std::string(file.name)).c_str(), &info) == 0 &&
                S_ISREG(info.st_mode);
     });
 }
 
-constexpr unsigned script_mode = 0755;
-
 // A plain file with exactly this text and mode: nothing to write.
-bool script_in_place(const std::string& path, std::string_view text) {
+bool file_in_place(const std::string& path, std::string_view text, unsigned mode) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        (info.st_mode & 07777) != script_mode ||
-        static_cast<std::size_t>(info.st_size) != text.size()) {
+        (info.st_mode & 07777) != mode || static_cast<std::size_t>(info.st_size) != text.size()) {
         return false;
     }
     auto content = util::read_file(path, text.size());
@@ -106,18 +166,17 @@ std::expected<void, std::string> write_helper_commands(const std::string& helper
     if (auto reason = unusable_helper_dir(helper_dir)) {
         return std::unexpected(*reason);
     }
-    for (const auto& [name, text] : scripts) {
-        const std::string path = helper_dir + "/" + name;
+    for (const auto& [name, text, mode] : helper_files) {
+        const std::string path = helper_dir + "/" + std::string(name);
         // Usually the previous run left them in place; writing them again would only cost
         // the launch its flushes to disk.
-        if (script_in_place(path, text)) {
+        if (file_in_place(path, text, mode)) {
             continue;
         }
         // A shell of another instance may be running the old copy, so the new one is
         // renamed into place rather than written over it. A file cut short by a crash is
         // found wrong and written again by the next process.
-        (void)util::replace_file_atomically(path, text, script_mode,
-                                            util::CrashSafety::replaced_files);
+        (void)util::replace_file_atomically(path, text, mode, util::CrashSafety::replaced_files);
     }
     return {};
 }

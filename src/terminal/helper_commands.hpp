@@ -13,7 +13,18 @@ extern const std::string_view specs_script;
 extern const std::string_view themes_script;
 extern const std::string_view ombrix_script;
 
-// Writes the three scripts (mode 0755) into helper_dir, creating it if needed. Each script is
+// Start-up files (not commands) beside the scripts, for shells whose system profile sets PATH
+// anew (Debian's /etc/profile does): each puts the helper directory ($OMBRIX_HELPERS) first on
+// PATH again after the profile has run. sh reads its file as $ENV after its profile files;
+// bash, started in POSIX mode, reads only $ENV, so its file first reads the login files as bash
+// itself would. Both then hand the user's own ENV ($OMBRIX_USER_ENV, when one was set) back.
+extern const std::string sh_startup_file;
+extern const std::string bash_startup_file;
+inline constexpr std::string_view sh_startup_name = ".sh_startup";
+inline constexpr std::string_view bash_startup_name = ".bash_startup";
+
+// Writes the three scripts (mode 0755) and the two start-up files (0644) into helper_dir,
+// creating it if needed. Each script is
 // written to a temporary file and renamed into place, so a running shell never reads a
 // half-written script and a planted link is replaced, not followed. A helper_dir that is a
 // symbolic link, not a directory, another user's or not writable is refused with the reason,

@@ -45,12 +45,7 @@ void feed_welcome_banner(VteTerminal* terminal) {
 void launch_shell(const PaneRef& pane, ChildExitedHandler on_child_exited) {
     VteTerminal* vte = pane->terminal();
 
-    std::vector<std::string> argv_strings;
-    argv_strings.reserve(pane->args_.size() + 1);
-    argv_strings.push_back(pane->shell_);
-    argv_strings.insert(argv_strings.end(), pane->args_.begin(), pane->args_.end());
-    std::vector<std::string> env_strings = build_environment(
-        pane->login_shell_ ? std::optional<std::string>(pane->shell_) : std::nullopt);
+    Launch launch = build_launch(pane->shell_, pane->shell_name_, pane->args_, pane->login_shell_);
 
     std::weak_ptr<TerminalPane> weak = pane;
     pane->terminal_connections_.push_back(connect_scoped<void(VteTerminal*, int)>(
@@ -70,8 +65,8 @@ void launch_shell(const PaneRef& pane, ChildExitedHandler on_child_exited) {
 
     feed_welcome_banner(vte);
 
-    auto argv = c_strings(argv_strings);
-    auto envv = c_strings(env_strings);
+    auto argv = c_strings(launch.argv);
+    auto envv = c_strings(launch.envv);
     // The pane may be gone by the time the spawn completes (VTE then calls back with a null
     // terminal), so it is held weakly.
     auto* data = new SpawnData{[weak](GPid pid, GError* error) {

@@ -117,6 +117,51 @@ TEST_F(ShellLaunchTest, ChildGetsArgvEnvironmentAndDirectory) {
     EXPECT_FALSE(exited);
 }
 
+// The helper commands work in every shell, also where the system profile sets PATH anew
+// (Debian's /etc/profile for bash and sh), and each shell still reads the user's login files.
+TEST_F(ShellLaunchTest, HelperCommandsWorkInEveryRealShell) {
+    for (const char* name : {"bash_profile", "profile", "zprofile"}) {
+        const std::string text = std::string("OMBRIX_LOGIN_FILE=") + name + "\n";
+        ASSERT_TRUE(
+            g_file_set_contents((home_.path() + "/." + name).c_str(), text.c_str(), -1, nullptr));
+    }
+    struct Case {
+        const char* shell;
+        const char* check;
+        const char* expected;
+    };
+    for (const Case& c : {
+             Case{"/bin/bash", "echo \"L=$OMBRIX_LOGIN_FILE;$(set -o | grep -c 'posix.*off')\"",
+                  "L=bash_profile;1"},
+             Case{"/bin/sh", "echo \"L=$OMBRIX_LOGIN_FILE;${ENV-unset}\"", "L=profile;unset"},
+             Case{"/usr/bin/zsh", "echo \"L=$OMBRIX_LOGIN_FILE\"", "L=zprofile"},
+             Case{"/usr/bin/fish", "echo L=fish", "L=fish"},
+         }) {
+        SCOPED_TRACE(c.shell);
+        if (!g_file_test(c.shell, G_FILE_TEST_IS_EXECUTABLE)) {
+            ADD_FAILURE() << c.shell << " is not installed";
+            continue;
+        }
+        auto config = config::Config::defaults();
+        config.general.shell = c.shell;
+        auto pane = make_pane(config);
+        terminal::launch_shell(pane, {});
+        ASSERT_TRUE(pump_until([&] { return pane->child_pid() != 0; }, 5000));
+        const std::string command = std::string("specs | grep -c Engine; ") + c.check + "\n";
+        vte_terminal_feed_child(pane->terminal(), command.data(),
+                                static_cast<gssize>(command.size()));
+        EXPECT_TRUE(pump_until(
+            [&] {
+                const std::string text = terminal_text(pane->terminal());
+                return text.find("\n1\n" + std::string(c.expected)) != std::string::npos;
+            },
+            10000))
+            << terminal_text(pane->terminal());
+        window_.reset();
+        pump_pending();
+    }
+}
+
 TEST_F(ShellLaunchTest, VariablesSetForTheToolkitDoNotReachTheShell) {
     // VTE lays the given environment over this process's own unless told not to.
     env_.set("OMBRIX_TOOLKIT_ONLY", std::nullopt);

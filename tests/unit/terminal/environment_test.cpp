@@ -144,7 +144,9 @@ TEST(BuildEnvironment, InstallsHelpersUnderDataHomeAndPutsThemFirstOnPath) {
     ScopedEnv shell("SHELL", "/bin/sh");
     ScopedEnv token("XDG_ACTIVATION_TOKEN", "one-use");
 
-    std::vector<std::string> entries = build_environment("/usr/bin/fish");
+    Launch launch = build_launch("/usr/bin/fish", "fish", {"-l"}, true);
+    EXPECT_EQ(launch.argv, (std::vector<std::string>{"/usr/bin/fish", "-l"}));
+    const std::vector<std::string>& entries = launch.envv;
     const std::string helper_dir = data / "ombrix/bin";
     auto has = [&](const std::string& entry) {
         return std::count(entries.begin(), entries.end(), entry) == 1;
@@ -165,6 +167,60 @@ TEST(BuildEnvironment, InstallsHelpersUnderDataHomeAndPutsThemFirstOnPath) {
                             [](const std::string& e) { return e.starts_with("TERM="); }),
               1);
     EXPECT_TRUE(g_file_test((helper_dir + "/specs").c_str(), G_FILE_TEST_IS_EXECUTABLE));
+
+    // bash starts in POSIX mode with its start-up file, which is there and not a command.
+    launch = build_launch("/bin/bash", "bash", {"-l"}, true);
+    EXPECT_EQ(launch.argv, (std::vector<std::string>{"/bin/bash", "--posix", "-l"}));
+    EXPECT_EQ(
+        std::count(launch.envv.begin(), launch.envv.end(), "ENV=" + helper_dir + "/.bash_startup"),
+        1);
+    EXPECT_TRUE(g_file_test((helper_dir + "/.bash_startup").c_str(), G_FILE_TEST_IS_REGULAR));
+    EXPECT_FALSE(g_file_test((helper_dir + "/.bash_startup").c_str(), G_FILE_TEST_IS_EXECUTABLE));
+    // A launched command is left as given.
+    launch = build_launch("/bin/bash", "bash", {"-c", "true"}, false);
+    EXPECT_EQ(launch.argv, (std::vector<std::string>{"/bin/bash", "-c", "true"}));
+}
+
+TEST(KeepHelpersAfterProfile, OnlyOurLoginShellsThatReadAProfile) {
+    struct Case {
+        std::string shell_name;
+        std::vector<std::string> args;
+        std::optional<std::string> helper_dir;
+        std::vector<std::string> expected_args;
+        std::optional<std::string> expected_env;
+    };
+    const std::string dir = "/data/ombrix/bin";
+    for (const Case& c : {
+             Case{"bash", {"-l"}, dir, {"--posix", "-l"}, dir + "/.bash_startup"},
+             Case{"sh", {"-l"}, dir, {"-l"}, dir + "/.sh_startup"},
+             Case{"dash", {"-l"}, dir, {"-l"}, dir + "/.sh_startup"},
+             Case{"fish", {"-l"}, dir, {"-l"}, std::nullopt},
+             Case{"zsh", {"-l"}, dir, {"-l"}, std::nullopt},
+             // The helpers were refused: nothing would read the file.
+             Case{"bash", {"-l"}, std::nullopt, {"-l"}, std::nullopt},
+             // Arguments of the user's own are kept as given.
+             Case{"bash", {"-l", "-x"}, dir, {"-l", "-x"}, std::nullopt},
+         }) {
+        SCOPED_TRACE(c.shell_name);
+        Environment environment{{"PATH", dir + ":/usr/bin"}};
+        std::vector<std::string> args = c.args;
+        keep_helpers_after_profile(c.shell_name, args, environment, c.helper_dir);
+        EXPECT_EQ(args, c.expected_args);
+        if (c.expected_env) {
+            EXPECT_EQ(environment["ENV"], *c.expected_env);
+            EXPECT_EQ(environment["OMBRIX_HELPERS"], dir);
+            EXPECT_EQ(environment.count("OMBRIX_USER_ENV"), 0u);
+        } else {
+            EXPECT_EQ(environment.count("ENV"), 0u);
+            EXPECT_EQ(environment.count("OMBRIX_HELPERS"), 0u);
+        }
+    }
+    // The user's own ENV is carried for the start-up file to give back.
+    Environment environment{{"ENV", "/home/u/.shrc"}};
+    std::vector<std::string> args{"-l"};
+    keep_helpers_after_profile("sh", args, environment, dir);
+    EXPECT_EQ(environment["OMBRIX_USER_ENV"], "/home/u/.shrc");
+    EXPECT_EQ(environment["ENV"], dir + "/.sh_startup");
 }
 
 } // namespace

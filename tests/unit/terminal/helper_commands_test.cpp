@@ -124,12 +124,17 @@ TEST(WriteHelperCommands, CreatesMissingDirectoriesAndWritesExecutableScripts) {
         const std::string dir = data / "deep/ombrix/bin";
         write_helper_commands(dir);
 
-        EXPECT_EQ(entries_of(dir), (std::set<std::string>{"specs", "themes", "ombrix"}));
+        EXPECT_EQ(entries_of(dir), (std::set<std::string>{"specs", "themes", "ombrix",
+                                                          ".sh_startup", ".bash_startup"}));
         EXPECT_EQ(read_file(dir + "/specs"), expected_specs);
         EXPECT_EQ(read_file(dir + "/themes"), expected_themes);
         EXPECT_EQ(read_file(dir + "/ombrix"), expected_ombrix);
         for (const char* name : {"specs", "themes", "ombrix"}) {
             EXPECT_EQ(permissions_of(dir + "/" + name), 0755u) << name;
+        }
+        // The start-up files are read by shells, never run as commands.
+        for (const char* name : {".sh_startup", ".bash_startup"}) {
+            EXPECT_EQ(permissions_of(dir + "/" + name), 0644u) << name;
         }
         // The directory itself follows the creation mask.
         EXPECT_EQ(permissions_of(dir), 0777u & ~mask);
@@ -157,7 +162,8 @@ TEST(WriteHelperCommands, ReplacesUserEditsAndPlantedLinksWithoutTouchingTargets
     EXPECT_TRUE(is_plain_file(dir + "/ombrix"));
     EXPECT_FALSE(g_file_test((data / "nowhere").c_str(), G_FILE_TEST_EXISTS));
     // No temporary file is left behind.
-    EXPECT_EQ(entries_of(dir), (std::set<std::string>{"specs", "themes", "ombrix"}));
+    EXPECT_EQ(entries_of(dir),
+              (std::set<std::string>{"specs", "themes", "ombrix", ".sh_startup", ".bash_startup"}));
 }
 
 TEST(WriteHelperCommands, ScriptsInPlaceAreLeftAloneAndOnlyWrongOnesReplaced) {
@@ -198,7 +204,8 @@ TEST(WriteHelperCommands, ScriptsInPlaceAreLeftAloneAndOnlyWrongOnesReplaced) {
     EXPECT_EQ(inode_of(dir + "/specs"), specs_after);
     EXPECT_EQ(inode_of(dir + "/themes"), themes_after);
     EXPECT_EQ(inode_of(dir + "/ombrix"), ombrix_after);
-    EXPECT_EQ(entries_of(dir), (std::set<std::string>{"specs", "themes", "ombrix"}));
+    EXPECT_EQ(entries_of(dir),
+              (std::set<std::string>{"specs", "themes", "ombrix", ".sh_startup", ".bash_startup"}));
 }
 
 TEST(WriteHelperCommands, UnusableDirectoryIsRefused) {
