@@ -5,6 +5,9 @@
 #include "ui/tab_manager/tab_manager.hpp"
 #include "util/gobject_ptr.hpp"
 
+#include <memory>
+#include <vector>
+
 namespace ombrix::ui {
 
 bool runs_a_program(const std::vector<terminal::PaneRef>& panes) {
@@ -35,6 +38,41 @@ std::string close_question_body(Closing what, int busy_tabs) {
            " tabs. Closing this window will terminate them.";
 }
 
+namespace {
+
+// What waits for the question open over a window, kept on the window itself.
+constexpr const char* waiting_key = "ombrix-after-close-question";
+using Waiting = std::vector<std::function<void()>>;
+
+// Runs what waited for the question over this window. Taken off the window first: what runs
+// may ask again.
+void run_waiting(GtkWindow* window) {
+    auto* stored = static_cast<Waiting*>(g_object_steal_data(G_OBJECT(window), waiting_key));
+    if (stored == nullptr) {
+        return;
+    }
+    std::unique_ptr<Waiting> waiting(stored);
+    for (auto& then : *waiting) {
+        then();
+    }
+}
+
+} // namespace
+
+void after_open_question(GtkWindow* window, std::function<void()> then) {
+    if (!compat::has_open_alert(window)) {
+        then();
+        return;
+    }
+    auto* waiting = static_cast<Waiting*>(g_object_get_data(G_OBJECT(window), waiting_key));
+    if (waiting == nullptr) {
+        waiting = new Waiting;
+        g_object_set_data_full(G_OBJECT(window), waiting_key, waiting,
+                               [](gpointer data) { delete static_cast<Waiting*>(data); });
+    }
+    waiting->push_back(std::move(then));
+}
+
 void ask_before_closing(GtkWidget* inside, Closing what, int busy_tabs,
                         std::function<void(bool close)> answer) {
     GtkRoot* root = inside != nullptr ? gtk_widget_get_root(inside) : nullptr;
@@ -46,9 +84,14 @@ void ask_before_closing(GtkWidget* inside, Closing what, int busy_tabs,
         .default_response = "cancel",
         .close_response = "cancel",
     };
-    compat::present_alert(
-        parent, question,
-        [answer = std::move(answer)](const std::string& response) { answer(response == "close"); });
+    compat::present_alert(parent, question,
+                          [answer = std::move(answer),
+                           weak_parent = GWeakPtr<GtkWindow>(parent)](const std::string& response) {
+                              answer(response == "close");
+                              if (auto window = weak_parent.get()) {
+                                  run_waiting(window.get());
+                              }
+                          });
 }
 
 void confirm_close_page(AdwTabView* tab_view, AdwTabPage* page, const TabEntry* entry, bool ask,

@@ -27,6 +27,11 @@ std::string close_question_body(Closing what, int busy_tabs = 1);
 void ask_before_closing(GtkWidget* inside, Closing what, int busy_tabs,
                         std::function<void(bool close)> answer);
 
+// Runs `then` once the question open over this window (a tab's or a pane's) has been answered
+// and its answer carried out; at once when none is open. A window close asked for meanwhile
+// waits this way instead of being dropped.
+void after_open_question(GtkWindow* window, std::function<void()> then);
+
 // Decides a "close-page" request: closes at once when the question is switched off, when no
 // pane's shell runs a program or when the page has no entry; otherwise asks first. Finishes
 // the close exactly once, now or after the answer; on_kept runs after a close was declined.

@@ -8,9 +8,13 @@
 namespace ombrix::ui {
 namespace {
 
-// After "Close" the next close request goes through.
 struct WindowCloseState {
+    // After "Close" the next close request goes through.
     bool confirmed = false;
+    // The window's own question is open.
+    bool asking = false;
+    // A close request waits for a tab's or pane's question.
+    bool waiting = false;
 };
 
 int busy_tabs(const TabManager& tabs) {
@@ -49,9 +53,19 @@ void ask_before_window_closes(GtkWindow* window, const std::shared_ptr<TabManage
             if (state->confirmed || !config->general.confirm_on_close) {
                 return FALSE;
             }
-            // A question already open over the window (this one's, or a tab's) is answered
-            // first; a second one would stack on it.
+            // A question already open over the window is answered first; a second one would
+            // stack on it. Asked while a tab's or pane's question is open, the window closes
+            // (or asks its own question) once that one is answered.
             if (compat::has_open_alert(closing)) {
+                if (!state->asking && !state->waiting) {
+                    state->waiting = true;
+                    after_open_question(closing, [state, weak = GWeakPtr<GtkWindow>(closing)] {
+                        state->waiting = false;
+                        if (auto window = weak.get()) {
+                            close_later(window.get());
+                        }
+                    });
+                }
                 return TRUE;
             }
             auto manager = weak_tabs.lock();
@@ -59,8 +73,10 @@ void ask_before_window_closes(GtkWindow* window, const std::shared_ptr<TabManage
             if (busy == 0) {
                 return FALSE;
             }
+            state->asking = true;
             ask_before_closing(GTK_WIDGET(closing), Closing::window, busy,
                                [state, weak_window = GWeakPtr<GtkWindow>(closing)](bool close) {
+                                   state->asking = false;
                                    auto window = weak_window.get();
                                    if (close && window) {
                                        state->confirmed = true;

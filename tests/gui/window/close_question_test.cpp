@@ -221,20 +221,41 @@ TEST_F(CloseQuestionTest, AWindowCloseRequestWaitsForAnOpenTabQuestion) {
     EXPECT_STREQ(QUESTION(get_body, question),
                  "A process is still running. Closing this tab will terminate it.");
 
+    // The tab is kept: the window's close request is carried out now, and asks the window's
+    // own question since the program still runs.
     ui::compat::respond_to_alert(question, "cancel");
-    ASSERT_TRUE(pump_until([] { return open_question() == nullptr; }));
-    pump_pending();
+    ASSERT_TRUE(pump_until([&] {
+        GtkWidget* next = open_question();
+        return next != nullptr && next != question;
+    }));
+    question = open_question();
     EXPECT_EQ(page_count(), 1);
     EXPECT_TRUE(terminal::has_child_processes(pane->child_pid())) << "the program still runs";
-
-    // With the tab's question answered, the window asks its own.
-    gtk_window_close(window());
-    question = wait_for_question();
-    ASSERT_NE(question, nullptr);
     EXPECT_STREQ(QUESTION(get_body, question),
                  "A process is still running in 1 tab. Closing this window will terminate it.");
     ui::compat::respond_to_alert(question, "cancel");
     EXPECT_TRUE(pump_until([] { return open_question() == nullptr; }));
+    pump_pending();
+    EXPECT_EQ(open_question(), nullptr) << "asked once";
+    EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(window())));
+}
+
+TEST_F(CloseQuestionTest, AWindowCloseRequestIsCarriedOutAfterTheTabIsClosed) {
+    open_window();
+    auto pane = focused();
+    type(pane, "sleep 100\n");
+    ASSERT_TRUE(wait_for_child_program(pane));
+    GWeakPtr<GtkWindow> weak_window(window());
+
+    tabs().close_tab();
+    GtkWidget* question = wait_for_question();
+    ASSERT_NE(question, nullptr);
+    gtk_window_close(window());
+    pump_pending();
+    ui::compat::respond_to_alert(question, "close");
+    // Nothing runs any more: the window closes without a second question.
+    EXPECT_TRUE(pump_until([&] { return !weak_window.get(); }));
+    EXPECT_EQ(open_question(), nullptr);
 }
 
 // A shell that ends while its tab's question is open cannot close the tab then; once the
