@@ -214,6 +214,7 @@ terminal::ChildExitedHandler TabManager::exit_handler(AdwTabPage* page,
         }
         PaneTreeRef tree = entry->tree;
         tree->remove_pane(pane->id());
+        manager->notify_sessions_changed();
     };
 }
 
@@ -248,7 +249,11 @@ void TabManager::split(GtkOrientation orientation) {
     PaneTreeRef tree = selected_tree();
     terminal::PaneRef focused = tree ? tree->focused_pane() : nullptr;
     if (focused) {
-        terminal::PaneRef pane = create_pane(*config_, theme, std::nullopt, focused->cwd());
+        // A pane opened with a shell of its own (the sidebar's shell buttons) splits into the
+        // same shell; a launched command's pane splits into the configured one.
+        const std::optional<std::string> shell =
+            focused->login_shell() ? std::optional<std::string>(focused->shell()) : std::nullopt;
+        terminal::PaneRef pane = create_pane(*config_, theme, shell, focused->cwd());
         AdwTabPage* selected = adw_tab_view_get_selected_page(view.get());
         if (selected == nullptr) {
             return;

@@ -273,6 +273,26 @@ TEST_F(SidebarTest, ButtonsOpenShellsAndSplit) {
     EXPECT_STREQ(gtk_widget_get_tooltip_text(button("Bash")), "Launch Bash Shell");
 }
 
+// A pane opened with the Bash button splits into bash, not the configured shell; when a split
+// pane's shell exits, the row's pane count follows.
+TEST_F(SidebarTest, SplittingKeepsThePanesShellAndExitsUpdateThePaneCount) {
+    open_window();
+    set_sidebar_shown(true);
+    click("Bash");
+    ASSERT_TRUE(wait_for_shells());
+    ASSERT_EQ(focused()->shell(), "/bin/bash");
+    tabs().split_horizontal();
+    ASSERT_TRUE(wait_for_shells());
+    auto lower = focused();
+    EXPECT_EQ(lower->shell(), "/bin/bash");
+    ASSERT_EQ(rows().size(), 2u);
+    EXPECT_NE(rows().at(1).label.find(" (2 panes)"), std::string::npos) << rows().at(1).label;
+
+    type(lower, "exit\n");
+    ASSERT_TRUE(pump_until([&] { return selected_leaves().size() == 1; }));
+    EXPECT_EQ(rows().at(1).label.find(" panes)"), std::string::npos) << rows().at(1).label;
+}
+
 TEST_F(SidebarTest, ChoosingAThemeSavesItsNameAndRecoloursTheWindow) {
     open_window();
     ui::set_sidebar_visible(widget(window_->split_view), widget(window_->sidebar_toggle), true);
