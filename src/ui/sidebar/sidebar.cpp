@@ -10,6 +10,16 @@
 namespace ombrix::ui {
 namespace {
 
+// The position of the selected tab's record, if one is selected.
+std::optional<std::size_t> selected_index(const std::vector<Session>& sessions) {
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        if (sessions[i].selected) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
 GtkWidget* heading(const char* text) {
     GtkWidget* label = gtk_label_new(text);
     gtk_widget_add_css_class(label, "heading");
@@ -157,6 +167,7 @@ void Sidebar::build(const Tooltips& tooltips) {
     gtk_widget_set_vexpand(scrolled, TRUE);
     gtk_scrolled_window_set_min_content_height(GTK_SCROLLED_WINDOW(scrolled), 120);
     gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(scrolled), list);
+    scrolled_ = ref(scrolled);
     gtk_box_append(GTK_BOX(box), scrolled);
 
     gtk_box_append(GTK_BOX(box), heading("PROFILES"));
@@ -239,12 +250,6 @@ void Sidebar::connect_controls(GtkWidget* add, GtkWidget* fish, GtkWidget* bash,
                                              });
 }
 
-Sidebar::~Sidebar() {
-    if (refresh_tick_ != 0) {
-        gtk_widget_remove_tick_callback(box_.get(), refresh_tick_);
-    }
-}
-
 void Sidebar::refresh_sessions() {
     // Rows are only of use on screen: a hidden column (as it starts) builds none, and is
     // brought up to date when it is shown.
@@ -252,34 +257,9 @@ void Sidebar::refresh_sessions() {
         sessions_stale_ = true;
         return;
     }
-    if (refresh_tick_ != 0) {
-        return;
-    }
     // A tab title can change many times a second in every tab: the rows follow at most once a
     // frame.
-    struct Pending {
-        std::weak_ptr<Sidebar> sidebar;
-        guint id = 0;
-    };
-    auto* pending = new Pending{weak_from_this()};
-    refresh_tick_ = gtk_widget_add_tick_callback(
-        box_.get(),
-        [](GtkWidget*, GdkFrameClock*, gpointer data) -> gboolean {
-            if (auto self = static_cast<Pending*>(data)->sidebar.lock()) {
-                self->refresh_tick_ = 0;
-                self->update_session_rows();
-            }
-            return G_SOURCE_REMOVE;
-        },
-        pending,
-        // Also when the column is destroyed with the callback still waiting.
-        [](gpointer data) {
-            std::unique_ptr<Pending> done(static_cast<Pending*>(data));
-            if (auto self = done->sidebar.lock(); self && self->refresh_tick_ == done->id) {
-                self->refresh_tick_ = 0;
-            }
-        });
-    pending->id = refresh_tick_;
+    rows_update_.request(box_.get(), [this] { update_session_rows(); });
 }
 
 void Sidebar::update_session_rows() {
@@ -314,7 +294,34 @@ void Sidebar::update_session_rows() {
             gtk_list_box_append(list, session_row(i + 1, records[i], icon.get()));
         }
     }
+    const bool selection_moved = selected_index(shown_sessions_) != selected_index(records);
     shown_sessions_ = std::move(records);
+    if (selection_moved) {
+        // The rows have their places once this frame is laid out.
+        reveal_row_.request(box_.get(), [this] { reveal_selected_row(); });
+    }
+}
+
+void Sidebar::reveal_selected_row() {
+    const std::optional<std::size_t> index = selected_index(shown_sessions_);
+    GtkListBoxRow* row =
+        index ? gtk_list_box_get_row_at_index(session_list(), static_cast<int>(*index)) : nullptr;
+    GtkAdjustment* scroll =
+        gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scrolled_.get()));
+    graphene_rect_t bounds;
+    if (row == nullptr || scroll == nullptr ||
+        !gtk_widget_compute_bounds(GTK_WIDGET(row), list_.get(), &bounds)) {
+        return;
+    }
+    const double top = bounds.origin.y;
+    const double bottom = top + bounds.size.height;
+    const double shown_from = gtk_adjustment_get_value(scroll);
+    const double shown_to = shown_from + gtk_adjustment_get_page_size(scroll);
+    if (top < shown_from) {
+        gtk_adjustment_set_value(scroll, top);
+    } else if (bottom > shown_to) {
+        gtk_adjustment_set_value(scroll, bottom - gtk_adjustment_get_page_size(scroll));
+    }
 }
 
 void Sidebar::on_row_activated(GtkListBoxRow* row) {

@@ -3,6 +3,7 @@
 #include "config/config_store.hpp"
 #include "theme/catalogue.hpp"
 #include "ui/main_loop_timer.hpp"
+#include "ui/next_frame.hpp"
 #include "ui/tab_manager/session_source.hpp"
 #include "util/gobject_ptr.hpp"
 
@@ -45,7 +46,6 @@ public:
 
     Sidebar(const Sidebar&) = delete;
     Sidebar& operator=(const Sidebar&) = delete;
-    ~Sidebar();
 
     // The column to place in the split view's sidebar slot.
     GtkWidget* widget() const { return box_.get(); }
@@ -65,6 +65,8 @@ private:
     void connect_controls(GtkWidget* add, GtkWidget* fish, GtkWidget* bash, GtkWidget* horizontal,
                           GtkWidget* vertical);
     void update_session_rows();
+    // Scrolls the list so the selected tab's row is in view.
+    void reveal_selected_row();
     void on_row_activated(GtkListBoxRow* row);
     void on_theme_selected();
     // Moves the theme chooser to the configured theme without choosing it again.
@@ -84,8 +86,10 @@ private:
     bool syncing_theme_ = false;
     // The session list missed a change while the column was hidden.
     bool sessions_stale_ = true;
-    // The frame callback that will update the rows, while one is waiting.
-    guint refresh_tick_ = 0;
+    // The rows' update and the scroll to the selected row, each waiting for the next frame.
+    NextFrame rows_update_;
+    NextFrame reveal_row_;
+    GObjectPtr<GtkWidget> scrolled_;
     // What the list's rows show, row by row.
     std::vector<Session> shown_sessions_;
     // The chooser following theme changes made elsewhere, as long as the sidebar lives.

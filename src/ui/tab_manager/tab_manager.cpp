@@ -130,6 +130,8 @@ void TabManager::on_page_reordered(AdwTabPage* page, int position) {
     TabEntry entry = std::move(*it);
     tabs_.erase(it);
     insert_entry(entry.page.get(), entry.tree, position);
+    // A tab dragged along the tab bar moves its row too.
+    notify_sessions_changed();
 }
 
 const TabEntry* TabManager::find(AdwTabPage* page) const {

@@ -293,6 +293,58 @@ TEST_F(SidebarTest, SplittingKeepsThePanesShellAndExitsUpdateThePaneCount) {
     EXPECT_EQ(rows().at(1).label.find(" panes)"), std::string::npos) << rows().at(1).label;
 }
 
+// The rows follow the tab bar's order when a tab is moved, so a click on a row selects the tab
+// it names.
+TEST_F(SidebarTest, RowsFollowATabMovedInTheTabBar) {
+    open_window();
+    set_sidebar_shown(true);
+    set_title(focused(), "first");
+    tabs().new_tab(std::nullopt);
+    ASSERT_TRUE(wait_for_shells());
+    set_title(focused(), "second");
+    ASSERT_THAT(rows(), ElementsAre(Row{"1. first", false, false}, Row{"2. second", true, true}));
+
+    adw_tab_view_reorder_page(tab_view(), adw_tab_view_get_nth_page(tab_view(), 1), 0);
+    EXPECT_THAT(rows(), ElementsAre(Row{"1. second", true, true}, Row{"2. first", false, false}));
+    g_signal_emit_by_name(sidebar().session_list(), "row-activated",
+                          gtk_list_box_get_row_at_index(sidebar().session_list(), 1));
+    ASSERT_TRUE(pump_until([&] { return focused()->title() == "first"; }));
+    EXPECT_THAT(rows(), ElementsAre(Row{"1. second", false, false}, Row{"2. first", true, true}));
+}
+
+// With more tabs than the column can show, the selected tab's row is scrolled into view.
+TEST_F(SidebarTest, TheSelectedRowIsScrolledIntoView) {
+    open_window();
+    set_sidebar_shown(true);
+    for (int i = 1; i < 60; ++i) {
+        tabs().new_tab(std::nullopt);
+    }
+    ASSERT_TRUE(wait_for_shells());
+    GtkWidget* list = GTK_WIDGET(sidebar().session_list());
+    GtkScrolledWindow* scrolled =
+        GTK_SCROLLED_WINDOW(gtk_widget_get_ancestor(list, GTK_TYPE_SCROLLED_WINDOW));
+    ASSERT_NE(scrolled, nullptr);
+    GtkAdjustment* scroll = gtk_scrolled_window_get_vadjustment(scrolled);
+    auto row_in_view = [&](int index) {
+        graphene_rect_t bounds;
+        GtkWidget* row = GTK_WIDGET(gtk_list_box_get_row_at_index(sidebar().session_list(), index));
+        if (!gtk_widget_compute_bounds(row, list, &bounds)) {
+            return false;
+        }
+        const double from = gtk_adjustment_get_value(scroll);
+        const double to = from + gtk_adjustment_get_page_size(scroll);
+        return bounds.origin.y >= from - 0.5 && bounds.origin.y + bounds.size.height <= to + 0.5;
+    };
+    ASSERT_TRUE(pump_until([&] {
+        return gtk_adjustment_get_upper(scroll) > gtk_adjustment_get_page_size(scroll) * 2;
+    }));
+    EXPECT_TRUE(pump_until([&] { return row_in_view(59); })) << "the newest tab, at the end";
+    adw_tab_view_set_selected_page(tab_view(), adw_tab_view_get_nth_page(tab_view(), 0));
+    EXPECT_TRUE(pump_until([&] { return row_in_view(0); })) << "back at the start";
+    adw_tab_view_set_selected_page(tab_view(), adw_tab_view_get_nth_page(tab_view(), 30));
+    EXPECT_TRUE(pump_until([&] { return row_in_view(30); })) << "in the middle";
+}
+
 TEST_F(SidebarTest, ChoosingAThemeSavesItsNameAndRecoloursTheWindow) {
     open_window();
     ui::set_sidebar_visible(widget(window_->split_view), widget(window_->sidebar_toggle), true);
