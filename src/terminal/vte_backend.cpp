@@ -51,6 +51,11 @@ bool palette_size_accepted(std::size_t count) {
 // With the selection gone VTE searches the whole buffer, so one more pass finds it if it exists
 // at all; without a selection the first pass already covered everything.
 bool find_wrapping(VteTerminal* terminal, gboolean (*find)(VteTerminal*)) {
+    // VTE's search needs the terminal's view: on a terminal taken out of its window (a pane
+    // being closed) it crashes.
+    if (!gtk_widget_get_realized(GTK_WIDGET(terminal))) {
+        return false;
+    }
     const bool skipped_a_row = vte_terminal_get_has_selection(terminal) != FALSE;
     if (find(terminal)) {
         return true;

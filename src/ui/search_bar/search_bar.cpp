@@ -157,8 +157,21 @@ void SearchBar::retarget() {
     }
 }
 
+std::shared_ptr<terminal::TerminalBackend> SearchBar::follow_focused_pane(bool* moved) {
+    auto current = target_.lock();
+    auto focused = lookup_ ? lookup_() : nullptr;
+    if (focused && focused != current) {
+        target_ = focused;
+        current = std::move(focused);
+        if (moved != nullptr) {
+            *moved = true;
+        }
+    }
+    return current;
+}
+
 void SearchBar::on_text_changed() {
-    auto target = this->target();
+    auto target = follow_focused_pane();
     if (target && target->searched_rows() > long_buffer_rows) {
         typing_pause_.start(typing_pause, [weak = weak_from_this()] {
             if (auto self = weak.lock()) {
@@ -171,11 +184,14 @@ void SearchBar::on_text_changed() {
 }
 
 void SearchBar::step(bool forward) {
-    if (typing_pause_.waiting()) {
+    // A pane that has not been searched yet (the focus moved since) is searched from its start.
+    bool moved = false;
+    auto target = follow_focused_pane(&moved);
+    if (typing_pause_.waiting() || moved) {
         run_search();
         return;
     }
-    if (auto target = this->target()) {
+    if (target) {
         if (forward) {
             target->search_next();
         } else {
@@ -186,7 +202,7 @@ void SearchBar::step(bool forward) {
 
 void SearchBar::run_search() {
     typing_pause_.stop();
-    auto target = this->target();
+    auto target = follow_focused_pane();
     if (!target) {
         return;
     }
@@ -209,7 +225,7 @@ void SearchBar::toggle_search() {
 void SearchBar::close() {
     typing_pause_.stop();
     gtk_widget_set_visible(bar_.get(), FALSE);
-    if (auto target = this->target()) {
+    if (auto target = follow_focused_pane()) {
         target->clear_search();
         gtk_widget_grab_focus(target->widget());
     }

@@ -50,7 +50,9 @@ private:
     explicit SearchBar(TargetLookup lookup);
     void build();
     void connect_widgets(GtkWidget* previous, GtkWidget* next, GtkWidget* close_button);
-    std::shared_ptr<terminal::TerminalBackend> target() const { return target_.lock(); }
+    // The terminal to search: the focused pane's, which the target follows through splits,
+    // focus moves and a closed pane. moved, when given, is set when the target changed.
+    std::shared_ptr<terminal::TerminalBackend> follow_focused_pane(bool* moved = nullptr);
     // Searches the text as typed: at once, or once typing pauses when the target's buffer is
     // long.
     void on_text_changed();

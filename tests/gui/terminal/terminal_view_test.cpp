@@ -361,6 +361,19 @@ TEST_F(TerminalViewTest, RunawayPatternsStillFindRealMatches) {
     EXPECT_FALSE(vte_terminal_get_has_selection(pane->terminal()));
 }
 
+// A terminal out of any window (a pane on its way out) finds nothing instead of crashing.
+TEST_F(TerminalViewTest, ATerminalOutOfItsWindowFindsNothing) {
+    auto pane = make_pane();
+    feed_lines("needle");
+    ASSERT_TRUE(pane->backend().search("needle", false, false));
+    window_.reset();
+    pump_pending();
+    ASSERT_FALSE(gtk_widget_get_realized(pane->backend().widget()));
+    EXPECT_FALSE(pane->backend().search("needle", false, false));
+    EXPECT_FALSE(pane->backend().search_next());
+    EXPECT_FALSE(pane->backend().search_previous());
+}
+
 TEST_F(TerminalViewTest, InvalidPatternIsReportedAndKeepsTheCurrentSearch) {
     auto pane = make_pane();
     auto& view = pane->backend();

@@ -213,6 +213,37 @@ TEST_F(SearchBarTest, EditingKeysInTheEntryEditTheEntry) {
     EXPECT_EQ(terminal_text(pane->terminal()).find("pasted"), std::string::npos);
 }
 
+// The bar searches the focused pane: after a split or a focus move, and after its pane closed.
+TEST_F(SearchBarTest, TheBarSearchesTheFocusedPane) {
+    open_window();
+    auto upper = focused();
+    print(upper, "apple\\n", "apple");
+    bar().toggle_search();
+    type_in_entry("apple");
+    ASSERT_EQ(selected(upper), "apple");
+
+    tabs().split_horizontal();
+    ASSERT_TRUE(wait_for_shells());
+    auto lower = focused();
+    print(lower, "apple pie\\n", "apple pie");
+    g_signal_emit_by_name(bar().entry(), "activate");
+    EXPECT_EQ(selected(lower), "apple");
+
+    tabs().focus_prev_pane();
+    ASSERT_EQ(focused(), upper);
+    vte_terminal_unselect_all(upper->terminal());
+    type_in_entry("appl");
+    EXPECT_EQ(selected(upper), "appl");
+
+    // The searched pane closes: the pane that gets the focus is searched next.
+    tabs().close_pane();
+    ASSERT_TRUE(pump_until([&] { return selected_leaves().size() == 1; }));
+    ASSERT_EQ(focused(), lower);
+    vte_terminal_unselect_all(lower->terminal());
+    type_in_entry("apple");
+    EXPECT_EQ(selected(lower), "apple");
+}
+
 TEST_F(SearchBarTest, SwitchingTabsRepeatsTheSearchInTheNewTab) {
     open_window();
     auto first = focused();
