@@ -233,6 +233,7 @@ void VteBackend::select_all() {
 
 bool VteBackend::search(const std::string& text, bool match_case, bool regex) {
     VteTerminal* vte = terminal_.get();
+    search_error_.clear();
     if (text.empty()) {
         clear_search();
         return false;
@@ -246,8 +247,7 @@ bool VteBackend::search(const std::string& text, bool match_case, bool regex) {
     // Compiled as typed first, so an error names the place in the user's own pattern.
     GErrorHolder error;
     if (!new_search_regex(pattern, flags, error)) {
-        std::fprintf(stderr, "Invalid search pattern: %s\n", error.message());
-        std::fflush(stderr);
+        search_error_ = error.message();
         return false;
     }
     RegexPtr compiled = search_regex(pattern, flags);

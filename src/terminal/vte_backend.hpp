@@ -25,7 +25,11 @@ public:
     virtual void copy() = 0;
     virtual void paste() = 0;
     virtual void select_all() = 0;
+    // Selects the first match; false when nothing matches or the pattern is invalid (then
+    // search_error says why and the previous search stays in force).
     virtual bool search(const std::string& text, bool match_case, bool regex) = 0;
+    // Why the last search's pattern could not be used; empty when it could.
+    virtual const std::string& search_error() const = 0;
     virtual bool search_next() = 0;
     virtual bool search_previous() = 0;
     virtual void clear_search() = 0;
@@ -59,6 +63,7 @@ public:
     void paste() override;
     void select_all() override;
     bool search(const std::string& text, bool match_case, bool regex) override;
+    const std::string& search_error() const override { return search_error_; }
     bool search_next() override;
     bool search_previous() override;
     void clear_search() override;
@@ -86,6 +91,7 @@ private:
     std::shared_ptr<double> font_scale_;
     std::shared_ptr<double> opacity_;
     std::shared_ptr<bool> copy_on_select_;
+    std::string search_error_;
 };
 
 } // namespace ombrix::terminal

@@ -3,6 +3,7 @@
 #include "util/signal.hpp"
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 namespace ombrix::ui {
@@ -12,6 +13,8 @@ namespace {
 // a pause instead of running on every key.
 constexpr std::int64_t long_buffer_rows = 2000;
 constexpr std::chrono::milliseconds typing_pause{150};
+// How long an invalid pattern stands before standard error hears of it.
+constexpr std::chrono::milliseconds invalid_report_delay{1000};
 
 GtkWidget* bar_button(GtkWidget* button, const char* tooltip) {
     gtk_widget_set_tooltip_text(button, tooltip);
@@ -192,10 +195,10 @@ void SearchBar::step(bool forward) {
         return;
     }
     if (target) {
-        if (forward) {
-            target->search_next();
-        } else {
-            target->search_previous();
+        const bool found = forward ? target->search_next() : target->search_previous();
+        // After an invalid pattern the previous search is still in force; its feedback stays.
+        if (target->search_error().empty()) {
+            show_outcome(gtk_editable_get_text(GTK_EDITABLE(entry_.get())), found, {});
         }
     }
 }
@@ -207,8 +210,34 @@ void SearchBar::run_search() {
         return;
     }
     std::string text = gtk_editable_get_text(GTK_EDITABLE(entry_.get()));
-    target->search(text, gtk_toggle_button_get_active(match_case_toggle()),
-                   gtk_toggle_button_get_active(regex_toggle()));
+    const bool found = target->search(text, gtk_toggle_button_get_active(match_case_toggle()),
+                                      gtk_toggle_button_get_active(regex_toggle()));
+    show_outcome(text, found, target->search_error());
+}
+
+void SearchBar::show_outcome(const std::string& text, bool found, const std::string& error) {
+    GtkWidget* entry = entry_.get();
+    invalid_report_.stop();
+    if (text.empty() || found) {
+        gtk_widget_remove_css_class(entry, "error");
+        gtk_widget_set_tooltip_text(entry, nullptr);
+        return;
+    }
+    gtk_widget_add_css_class(entry, "error");
+    if (error.empty()) {
+        gtk_widget_set_tooltip_text(entry, "No match");
+        return;
+    }
+    gtk_widget_set_tooltip_text(entry, ("Invalid pattern: " + error).c_str());
+    // Standard error hears of a pattern the typing stopped at, once: not of every unfinished
+    // pattern on the way ("(", "(a", "(ab").
+    invalid_report_.start(invalid_report_delay, [weak = weak_from_this(), text, error] {
+        auto self = weak.lock();
+        if (self && self->reported_patterns_.insert(text).second) {
+            std::fprintf(stderr, "Invalid search pattern: %s\n", error.c_str());
+            std::fflush(stderr);
+        }
+    });
 }
 
 void SearchBar::toggle_search() {
@@ -224,6 +253,7 @@ void SearchBar::toggle_search() {
 
 void SearchBar::close() {
     typing_pause_.stop();
+    invalid_report_.stop();
     gtk_widget_set_visible(bar_.get(), FALSE);
     if (auto target = follow_focused_pane()) {
         target->clear_search();

@@ -7,6 +7,7 @@
 #include <adwaita.h>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace ombrix::ui {
 
@@ -59,6 +60,9 @@ private:
     // Enter and the arrows: the match after (or before) the current one, or the first match of
     // a search still waiting for a pause in typing.
     void step(bool forward);
+    // Shows on the entry how the search went: the error style with "No match" or the pattern's
+    // fault in its tooltip, or nothing.
+    void show_outcome(const std::string& text, bool found, const std::string& error);
 
     TargetLookup lookup_;
     std::weak_ptr<terminal::TerminalBackend> target_;
@@ -67,6 +71,9 @@ private:
     GObjectPtr<GtkWidget> match_case_;
     GObjectPtr<GtkWidget> regex_;
     MainLoopTimer typing_pause_;
+    MainLoopTimer invalid_report_;
+    // The invalid patterns already reported on standard error.
+    std::set<std::string> reported_patterns_;
 };
 
 } // namespace ombrix::ui

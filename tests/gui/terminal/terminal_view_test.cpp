@@ -383,16 +383,13 @@ TEST_F(TerminalViewTest, InvalidPatternIsReportedAndKeepsTheCurrentSearch) {
     ASSERT_TRUE(view.search("two", false, false));
     VteRegex* current = vte_terminal_search_get_regex(vte);
     ASSERT_NE(current, nullptr);
-    {
-        StderrCapture capture;
-        EXPECT_FALSE(view.search("(", false, true));
-        const std::string err = capture.text();
-        EXPECT_EQ(err.rfind("Invalid search pattern: ", 0), 0u) << err;
-        EXPECT_EQ(err.back(), '\n');
-    }
+    EXPECT_TRUE(view.search_error().empty());
+    EXPECT_FALSE(view.search("(", false, true));
+    EXPECT_NE(view.search_error().find("parenthesis"), std::string::npos) << view.search_error();
     EXPECT_EQ(vte_terminal_search_get_regex(vte), current);
 
     EXPECT_FALSE(view.search("", false, false));
+    EXPECT_TRUE(view.search_error().empty());
     EXPECT_EQ(vte_terminal_search_get_regex(vte), nullptr);
 
     ASSERT_TRUE(view.search("three", false, false));

@@ -3,12 +3,44 @@
 #include "window_fixture.hpp"
 #include "x11_input.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
 
 namespace ombrix::test {
 namespace {
+
+// Everything written to standard error while it lives.
+class StderrSink {
+public:
+    StderrSink() : file_(std::tmpfile()), saved_(dup(fileno(stderr))) {
+        std::fflush(stderr);
+        dup2(fileno(file_), fileno(stderr));
+    }
+    StderrSink(const StderrSink&) = delete;
+    StderrSink& operator=(const StderrSink&) = delete;
+    ~StderrSink() {
+        std::fflush(stderr);
+        dup2(saved_, fileno(stderr));
+        close(saved_);
+        std::fclose(file_);
+    }
+    std::string text() const {
+        std::fflush(stderr);
+        std::string result;
+        std::rewind(file_);
+        char buffer[512];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file_)) {
+            result.append(buffer, n);
+        }
+        return result;
+    }
+
+private:
+    FILE* file_;
+    int saved_;
+};
 
 class SearchBarTest : public WindowTest {
 protected:
@@ -109,29 +141,49 @@ TEST_F(SearchBarTest, ALongScrollbackIsSearchedWhenTypingPauses) {
     EXPECT_FALSE(vte_terminal_get_has_selection(pane->terminal()));
 }
 
-TEST_F(SearchBarTest, AnInvalidPatternIsReportedAndKeepsThePreviousSearch) {
+// How a search went shows on the entry itself; standard error hears of an invalid pattern once,
+// after the typing stopped at it.
+TEST_F(SearchBarTest, TheEntryShowsNoMatchAndInvalidPatterns) {
     open_window();
     auto pane = focused();
     print(pane, "f(x)\\n", "f(x)");
     bar().toggle_search();
+    GtkWidget* entry = GTK_WIDGET(bar().entry());
+    auto tooltip = [&] {
+        const char* text = gtk_widget_get_tooltip_text(entry);
+        return std::string(text ? text : "");
+    };
     type_in_entry("f(");
     EXPECT_EQ(selected(pane), "f(");
+    EXPECT_FALSE(gtk_widget_has_css_class(entry, "error"));
+    EXPECT_EQ(tooltip(), "");
 
-    std::fflush(stderr);
-    FILE* sink = std::tmpfile();
-    int saved = dup(fileno(stderr));
-    dup2(fileno(sink), fileno(stderr));
+    type_in_entry("zzz");
+    EXPECT_TRUE(gtk_widget_has_css_class(entry, "error"));
+    EXPECT_EQ(tooltip(), "No match");
+    g_signal_emit_by_name(entry, "activate");
+    EXPECT_EQ(tooltip(), "No match");
+
+    type_in_entry("f(");
+    EXPECT_FALSE(gtk_widget_has_css_class(entry, "error"));
+    StderrSink sink;
     gtk_toggle_button_set_active(bar().regex_toggle(), TRUE);
-    std::fflush(stderr);
-    dup2(saved, fileno(stderr));
-    close(saved);
-    std::rewind(sink);
-    char line[512] = {};
-    ASSERT_NE(std::fgets(line, sizeof line, sink), nullptr);
-    std::fclose(sink);
-    EXPECT_EQ(std::string(line).rfind("Invalid search pattern: ", 0), 0u) << line;
-    EXPECT_EQ(std::string(line).back(), '\n');
-    EXPECT_EQ(selected(pane), "f(");
+    EXPECT_TRUE(gtk_widget_has_css_class(entry, "error"));
+    EXPECT_EQ(tooltip().rfind("Invalid pattern: ", 0), 0u) << tooltip();
+    EXPECT_EQ(selected(pane), "f(") << "the previous search stays";
+    EXPECT_EQ(sink.text(), "") << "not while it may still be typed on";
+    ASSERT_TRUE(pump_until([&] { return !sink.text().empty(); }));
+    const std::string line = sink.text();
+    EXPECT_EQ(line.rfind("Invalid search pattern: ", 0), 0u) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+
+    // The same pattern again is not reported again; a pattern passed while typing is not at all.
+    type_in_entry("f(x");
+    type_in_entry("f(");
+    type_in_entry("f(y");
+    type_in_entry("f(");
+    pump_for(1500);
+    EXPECT_EQ(sink.text(), line);
 }
 
 TEST_F(SearchBarTest, EscapeClosesGivesTheTerminalTheKeyboardAndClearsTheHighlight) {
