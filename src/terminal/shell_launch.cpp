@@ -2,8 +2,10 @@
 
 #include "terminal/banner.hpp"
 #include "terminal/environment.hpp"
+#include "terminal/exit_notice.hpp"
 #include "util/signal.hpp"
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -48,13 +50,25 @@ void launch_shell(const PaneRef& pane, ChildExitedHandler on_child_exited) {
     Launch launch = build_launch(pane->shell_, pane->shell_name_, pane->args_, pane->login_shell_);
 
     std::weak_ptr<TerminalPane> weak = pane;
+    const auto started = std::chrono::steady_clock::now();
     pane->terminal_connections_.push_back(connect_scoped<void(VteTerminal*, int)>(
         vte, "child-exited",
-        [weak, on_exit = std::move(on_child_exited)](VteTerminal*, int /*status*/) {
+        [weak, started, on_exit = std::move(on_child_exited)](VteTerminal* terminal, int status) {
             // No strong hold across the call: the handler may remove the pane and with it
             // the last reference to this terminal.
             if (auto exited = weak.lock()) {
                 exited->shell_exited_ = true;
+                // A launched command that failed at once would take the reason with its tab:
+                // the pane stays with a line saying how it ended.
+                const auto ran_for = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - started);
+                if (!exited->login_shell_) {
+                    if (auto notice = early_failure_notice(status, ran_for)) {
+                        const std::string line = "\r\n\033[1m" + *notice + "\033[0m\r\n";
+                        vte_terminal_feed(terminal, line.data(), static_cast<gssize>(line.size()));
+                        return;
+                    }
+                }
             } else {
                 return;
             }

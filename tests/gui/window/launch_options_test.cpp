@@ -51,10 +51,33 @@ TEST_F(LaunchOptionsTest, FirstTabRunsTheCommandOtherTabsAndSplitsTheConfiguredS
 
 TEST_F(LaunchOptionsTest, TabClosesWhenTheCommandEndsAndTheWindowStays) {
     terminal::LaunchOptions launch;
-    launch.command = terminal::CommandChoice{{"/bin/sh", "sh", {"-c", "exit 3"}}, false};
+    launch.command = terminal::CommandChoice{{"/bin/sh", "sh", {"-c", "exit 0"}}, false};
     open_window_for(launch);
     ASSERT_TRUE(pump_until([&] { return page_count() == 0; }));
     EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(window())));
+}
+
+// A command that fails at once keeps its tab, so what it said and how it ended can be read;
+// the tab then closes without a question.
+TEST_F(LaunchOptionsTest, ACommandThatFailsAtOnceKeepsItsTabWithTheReason) {
+    terminal::LaunchOptions launch;
+    launch.command = terminal::CommandChoice{
+        {"/bin/sh", "sh", {"-c", "echo 'sleep: invalid time interval' >&2; exit 3"}}, false};
+    open_window_for(launch);
+    ASSERT_TRUE(pump_until([&] { return page_count() == 1 && focused() != nullptr; }));
+    auto pane = focused();
+    ASSERT_TRUE(pump_until([&] { return pane->shell_exited(); }));
+    EXPECT_TRUE(pump_until([&] {
+        return terminal_text(pane->terminal()).find("The command ended with exit status 3.") !=
+               std::string::npos;
+    })) << terminal_text(pane->terminal());
+    EXPECT_NE(terminal_text(pane->terminal()).find("sleep: invalid time interval"),
+              std::string::npos);
+    pump_pending();
+    EXPECT_EQ(page_count(), 1);
+
+    tabs().close_tab();
+    ASSERT_TRUE(pump_until([&] { return page_count() == 0; }));
 }
 
 } // namespace
