@@ -83,9 +83,11 @@ int run(int argc, char** argv) {
 
     // AdwApplication initialises GTK and then libadwaita in its "startup" phase, on the main
     // thread, once, before any widget is built; a failure there ends the process.
-    auto application = adopt(ADW_APPLICATION(
-        g_object_new(raw_command_line_application_type(), "application-id", OMBRIX_APP_ID, "flags",
-                     G_APPLICATION_HANDLES_COMMAND_LINE, nullptr)));
+    // A second launch sends its environment along: the window it opens runs its programs with
+    // it, and its PATH finds the command it names.
+    auto application = adopt(ADW_APPLICATION(g_object_new(
+        raw_command_line_application_type(), "application-id", OMBRIX_APP_ID, "flags",
+        G_APPLICATION_HANDLES_COMMAND_LINE | G_APPLICATION_SEND_ENVIRONMENT, nullptr)));
 
     auto store =
         config::ConfigStore::create(config::load_config(), std::make_unique<ui::MainLoopTimer>());

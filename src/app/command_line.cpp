@@ -2,6 +2,7 @@
 
 #include "app/options.hpp"
 #include "util/gobject_ptr.hpp"
+#include "util/toolkit_environment.hpp"
 
 #include <string>
 #include <vector>
@@ -80,6 +81,13 @@ int handle_command_line(GApplication* application, GApplicationCommandLine* comm
         // A command's relative paths ("vim notes.txt") name files where it was typed.
         launch.directory = search.current_directory;
     }
+    // The window's first program runs with the environment of the process that asked for it
+    // (a virtualenv, an SSH agent), as a command typed in that shell would; the variables this
+    // program sets for its own toolkit are given back their user's values.
+    terminal::Environment environment =
+        terminal::environment_from(g_application_command_line_get_environ(command_line));
+    util::restore_toolkit_variables(environment);
+    launch.environment = std::move(environment);
     next_launch = std::move(launch);
     g_application_activate(application);
     return 0;

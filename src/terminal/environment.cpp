@@ -7,11 +7,9 @@
 
 namespace ombrix::terminal {
 
-Environment process_environment() {
-    // environ rather than a UTF-8 view of it: variables that are not valid UTF-8 still reach
-    // the shell unchanged. The first of duplicate names wins, as with getenv().
+Environment environment_from(const char* const* entries) {
     Environment environment;
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    for (const char* const* entry = entries; entry != nullptr && *entry != nullptr; ++entry) {
         std::string_view text(*entry);
         std::size_t equals = text.find('=');
         if (equals == std::string_view::npos || equals == 0) {
@@ -20,6 +18,13 @@ Environment process_environment() {
         environment.emplace(std::string(text.substr(0, equals)),
                             std::string(text.substr(equals + 1)));
     }
+    return environment;
+}
+
+Environment process_environment() {
+    // environ rather than a UTF-8 view of it: variables that are not valid UTF-8 still reach
+    // the shell unchanged.
+    Environment environment = environment_from(environ);
     util::restore_toolkit_variables(environment);
     return environment;
 }
@@ -79,10 +84,11 @@ void keep_helpers_after_profile(std::string_view shell_name, std::vector<std::st
 }
 
 Launch build_launch(const std::string& program, std::string_view shell_name,
-                    std::vector<std::string> args, bool login_shell) {
+                    std::vector<std::string> args, bool login_shell,
+                    const std::optional<Environment>& inherited) {
     const std::optional<std::string> helper_dir = install_helper_commands();
     Environment environment =
-        child_environment(process_environment(), helper_dir,
+        child_environment(inherited ? *inherited : process_environment(), helper_dir,
                           login_shell ? std::optional<std::string>(program) : std::nullopt);
     if (login_shell) {
         keep_helpers_after_profile(shell_name, args, environment, helper_dir);

@@ -11,6 +11,10 @@ namespace ombrix::terminal {
 
 using Environment = std::map<std::string, std::string>;
 
+// "NAME=value" entries (a null-terminated array, as environ) as a map: entries without a name
+// are skipped and the first of duplicate names wins, as with getenv().
+Environment environment_from(const char* const* entries);
+
 // The environment of this process, with the variables set only for the toolkit back at the
 // user's values. Variables whose name or value is not valid UTF-8 are passed through unchanged
 // (the map holds bytes).
@@ -42,11 +46,13 @@ struct Launch {
     std::vector<std::string> envv;
 };
 
-// Installs the helper commands and builds the child's launch from this process's environment:
+// Installs the helper commands and builds the child's launch from the inherited environment
+// (this process's when none is given):
 // the program with its arguments, and for a login shell its SHELL and the start-up that keeps
 // the helpers on PATH.
 Launch build_launch(const std::string& program, std::string_view shell_name,
-                    std::vector<std::string> args, bool login_shell);
+                    std::vector<std::string> args, bool login_shell,
+                    const std::optional<Environment>& inherited = std::nullopt);
 
 std::vector<std::string> render_environment(const Environment& environment);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "terminal/command.hpp"
+#include "terminal/environment.hpp"
 
 #include <optional>
 #include <string>
@@ -13,6 +14,9 @@ struct LaunchOptions {
     std::optional<CommandChoice> command;
     // Absolute; a directory that does not exist falls back like a configured one.
     std::optional<std::string> directory;
+    // The environment of the process that asked for the launch (another terminal's shell, a
+    // launcher), for the first tab's program; none for this process's own.
+    std::optional<Environment> environment;
 };
 
 } // namespace ombrix::terminal

@@ -44,10 +44,12 @@ void feed_welcome_banner(VteTerminal* terminal) {
     vte_terminal_feed(terminal, banner.data(), static_cast<gssize>(banner.size()));
 }
 
-void launch_shell(const PaneRef& pane, ChildExitedHandler on_child_exited) {
+void launch_shell(const PaneRef& pane, ChildExitedHandler on_child_exited,
+                  const std::optional<Environment>& inherited) {
     VteTerminal* vte = pane->terminal();
 
-    Launch launch = build_launch(pane->shell_, pane->shell_name_, pane->args_, pane->login_shell_);
+    Launch launch =
+        build_launch(pane->shell_, pane->shell_name_, pane->args_, pane->login_shell_, inherited);
 
     std::weak_ptr<TerminalPane> weak = pane;
     const auto started = std::chrono::steady_clock::now();
@@ -79,29 +81,63 @@ void launch_shell(const PaneRef& pane, ChildExitedHandler on_child_exited) {
 
     feed_welcome_banner(vte);
 
-    auto argv = c_strings(launch.argv);
-    auto envv = c_strings(launch.envv);
-    // The pane may be gone by the time the spawn completes (VTE then calls back with a null
-    // terminal), so it is held weakly.
-    auto* data = new SpawnData{[weak](GPid pid, GError* error) {
-        auto spawned = weak.lock();
-        if (!spawned) {
-            // Closed while spawning; VTE itself hangs up on a child nobody wants.
+    // The pane may be gone by the time the program starts, or the spawn completes (VTE then
+    // calls back with a null terminal), so it is held weakly.
+    auto start = [weak, launch = std::move(launch)]() mutable {
+        auto pane = weak.lock();
+        if (!pane) {
             return;
         }
-        if (error != nullptr) {
-            std::fprintf(stderr, "Failed to spawn shell: %s\n", error->message);
-            std::fflush(stderr);
-            return;
-        }
-        spawned->child_pid_ = static_cast<std::uint32_t>(pid);
-    }};
-    // VTE copies argv and envv before returning. envv is the whole environment: merged into
-    // the inherited one, the variables it leaves out would still reach the child.
-    vte_terminal_spawn_async(
-        vte, VTE_PTY_DEFAULT, pane->cwd_.c_str(), argv.data(), envv.data(),
-        static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | VTE_SPAWN_NO_PARENT_ENVV), nullptr, nullptr,
-        nullptr, -1, nullptr, &on_spawned, data);
+        auto argv = c_strings(launch.argv);
+        auto envv = c_strings(launch.envv);
+        auto* data = new SpawnData{[weak](GPid pid, GError* error) {
+            auto spawned = weak.lock();
+            if (!spawned) {
+                // Closed while spawning; VTE itself hangs up on a child nobody wants.
+                return;
+            }
+            if (error != nullptr) {
+                std::fprintf(stderr, "Failed to spawn shell: %s\n", error->message);
+                std::fflush(stderr);
+                return;
+            }
+            spawned->child_pid_ = static_cast<std::uint32_t>(pid);
+        }};
+        // VTE copies argv and envv before returning. envv is the whole environment: merged
+        // into the inherited one, the variables it leaves out would still reach the child.
+        vte_terminal_spawn_async(
+            pane->terminal(), VTE_PTY_DEFAULT, pane->cwd_.c_str(), argv.data(), envv.data(),
+            static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | VTE_SPAWN_NO_PARENT_ENVV), nullptr,
+            nullptr, nullptr, -1, nullptr, &on_spawned, data);
+    };
+    if (pane->login_shell_ || gtk_widget_get_width(GTK_WIDGET(vte)) > 0) {
+        start();
+        return;
+    }
+    // A command (vim, htop) reads the terminal's size once as it starts: it waits until the
+    // window has laid the terminal out, or a second at most (a window never shown).
+    struct Waiting {
+        std::weak_ptr<TerminalPane> pane;
+        std::function<void()> start;
+        int polls_left = 100;
+    };
+    g_timeout_add_full(
+        G_PRIORITY_DEFAULT, 10,
+        [](gpointer data) -> gboolean {
+            auto* waiting = static_cast<Waiting*>(data);
+            auto pane = waiting->pane.lock();
+            if (!pane) {
+                return G_SOURCE_REMOVE;
+            }
+            if (gtk_widget_get_width(GTK_WIDGET(pane->terminal())) == 0 &&
+                --waiting->polls_left > 0) {
+                return G_SOURCE_CONTINUE;
+            }
+            waiting->start();
+            return G_SOURCE_REMOVE;
+        },
+        new Waiting{pane, std::move(start)},
+        [](gpointer data) { delete static_cast<Waiting*>(data); });
 }
 
 } // namespace ombrix::terminal

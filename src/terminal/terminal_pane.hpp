@@ -2,6 +2,7 @@
 
 #include "config/config.hpp"
 #include "terminal/command.hpp"
+#include "terminal/environment.hpp"
 #include "terminal/shell.hpp"
 #include "terminal/vte_backend.hpp"
 #include "theme/theme.hpp"
@@ -79,7 +80,8 @@ private:
                                         const std::optional<std::string>& shell_override,
                                         const std::optional<std::string>& directory_override,
                                         const std::optional<CommandChoice>& command);
-    friend void launch_shell(const PaneRef& pane, ChildExitedHandler on_child_exited);
+    friend void launch_shell(const PaneRef& pane, ChildExitedHandler on_child_exited,
+                             const std::optional<Environment>& inherited);
 
     VteBackend backend_;
     GObjectPtr<GtkWidget> container_;

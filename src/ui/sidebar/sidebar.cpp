@@ -10,6 +10,9 @@
 namespace ombrix::ui {
 namespace {
 
+// Frames a scroll to the selected row waits for the rows to be laid out.
+constexpr int reveal_attempts = 30;
+
 // The position of the selected tab's record, if one is selected.
 std::optional<std::size_t> selected_index(const std::vector<Session>& sessions) {
     for (std::size_t i = 0; i < sessions.size(); ++i) {
@@ -298,19 +301,29 @@ void Sidebar::update_session_rows() {
     shown_sessions_ = std::move(records);
     if (selection_moved) {
         // The rows have their places once this frame is laid out.
-        reveal_row_.request(box_.get(), [this] { reveal_selected_row(); });
+        reveal_row_.request(box_.get(), [this] { reveal_selected_row(reveal_attempts); });
     }
 }
 
-void Sidebar::reveal_selected_row() {
+void Sidebar::reveal_selected_row(int attempts_left) {
     const std::optional<std::size_t> index = selected_index(shown_sessions_);
     GtkListBoxRow* row =
         index ? gtk_list_box_get_row_at_index(session_list(), static_cast<int>(*index)) : nullptr;
     GtkAdjustment* scroll =
         gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scrolled_.get()));
+    if (row == nullptr || scroll == nullptr) {
+        return;
+    }
     graphene_rect_t bounds;
-    if (row == nullptr || scroll == nullptr ||
-        !gtk_widget_compute_bounds(GTK_WIDGET(row), list_.get(), &bounds)) {
+    const bool placed = gtk_widget_compute_bounds(GTK_WIDGET(row), list_.get(), &bounds) &&
+                        bounds.size.height > 0 &&
+                        bounds.origin.y + bounds.size.height <= gtk_adjustment_get_upper(scroll);
+    if (!placed) {
+        // A busy machine may not have laid out the new rows yet: look again next frame.
+        if (attempts_left > 1) {
+            reveal_row_.request(box_.get(),
+                                [this, attempts_left] { reveal_selected_row(attempts_left - 1); });
+        }
         return;
     }
     const double top = bounds.origin.y;

@@ -65,8 +65,9 @@ private:
     void connect_controls(GtkWidget* add, GtkWidget* fish, GtkWidget* bash, GtkWidget* horizontal,
                           GtkWidget* vertical);
     void update_session_rows();
-    // Scrolls the list so the selected tab's row is in view.
-    void reveal_selected_row();
+    // Scrolls the list so the selected tab's row is in view, looking again on later frames
+    // (as many as attempts_left) while the row has no place yet.
+    void reveal_selected_row(int attempts_left);
     void on_row_activated(GtkListBoxRow* row);
     void on_theme_selected();
     // Moves the theme chooser to the configured theme without choosing it again.

@@ -155,7 +155,7 @@ void TabManager::new_tab(const std::optional<std::string>& shell_override,
     attach_tree(page, tree);
     // The spawn runs on its own while the tab (and, for a window's first tab, the window) is
     // finished: the shell starts as early as its exit can be traced to the page.
-    terminal::launch_shell(pane, exit_handler(page, pane));
+    terminal::launch_shell(pane, exit_handler(page, pane), launch.environment);
     if (auto icon = tab_icon()) {
         adw_tab_page_set_icon(page, G_ICON(icon.get()));
     }

@@ -247,6 +247,28 @@ TEST_F(LaunchCommandTest, ShellsSeeTheUsersToolkitThemeVariableOnly) {
     }
 }
 
+// A launch's first program runs with the environment of the process that asked for it (a
+// virtualenv's, an SSH agent's), not the one the instance was started with; later tabs keep
+// the instance's.
+TEST_F(LaunchCommandTest, TheLaunchedProgramGetsTheLaunchingProcesssEnvironment) {
+    start_instance();
+    ASSERT_EQ(::unlink(configured_record().c_str()), 0);
+    env_["VIRTUAL_ENV"] = home_ + "/venv";
+    env_["SSH_AUTH_SOCK"] = home_ + "/agent.sock";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--", probe}, std::vector<std::string>{}}) {
+        SCOPED_TRACE(args.empty() ? "configured shell" : "command");
+        EXPECT_EQ(launch(args, 1 + static_cast<std::size_t>(launches_ + 1)), "");
+        const std::string record_path = args.empty() ? configured_record() : command_record();
+        ASSERT_TRUE(wait_for_file(record_path));
+        ProbeRecord record = read_record(record_path);
+        EXPECT_EQ(record.env["VIRTUAL_ENV"], home_ + "/venv");
+        EXPECT_EQ(record.env["SSH_AUTH_SOCK"], home_ + "/agent.sock");
+        EXPECT_EQ(record.env["TERM"], "xterm-256color");
+        ASSERT_EQ(::unlink(record_path.c_str()), 0);
+    }
+}
+
 TEST_F(LaunchCommandTest, CommandThatCannotRunIsReportedAndTheConfiguredShellRuns) {
     start_instance();
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {

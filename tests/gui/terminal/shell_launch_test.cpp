@@ -135,7 +135,7 @@ TEST_F(ShellLaunchTest, HelperCommandsWorkInEveryRealShell) {
                   "L=bash_profile;1"},
              Case{"/bin/sh", "echo \"L=$OMBRIX_LOGIN_FILE;${ENV-unset}\"", "L=profile;unset"},
              Case{"/usr/bin/zsh", "echo \"L=$OMBRIX_LOGIN_FILE\"", "L=zprofile"},
-             Case{"/usr/bin/fish", "echo L=fish", "L=fish"},
+             Case{"/usr/bin/fish", "echo L=(echo fish)", "L=fish"},
          }) {
         SCOPED_TRACE(c.shell);
         if (!g_file_test(c.shell, G_FILE_TEST_IS_EXECUTABLE)) {
@@ -147,15 +147,18 @@ TEST_F(ShellLaunchTest, HelperCommandsWorkInEveryRealShell) {
         auto pane = make_pane(config);
         terminal::launch_shell(pane, {});
         ASSERT_TRUE(pump_until([&] { return pane->child_pid() != 0; }, 5000));
-        const std::string command = std::string("specs | grep -c Engine; ") + c.check + "\n";
+        // Marked output: the shell's prompt may come before or after the echo of the line.
+        const std::string command =
+            std::string("specs | grep -c Engine | sed 's/^/S=/'; ") + c.check + "\n";
         vte_terminal_feed_child(pane->terminal(), command.data(),
                                 static_cast<gssize>(command.size()));
         EXPECT_TRUE(pump_until(
             [&] {
                 const std::string text = terminal_text(pane->terminal());
-                return text.find("\n1\n" + std::string(c.expected)) != std::string::npos;
+                return text.find("S=1") != std::string::npos &&
+                       text.find(c.expected) != std::string::npos;
             },
-            10000))
+            20000))
             << terminal_text(pane->terminal());
         window_.reset();
         pump_pending();

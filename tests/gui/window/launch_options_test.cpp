@@ -49,6 +49,29 @@ TEST_F(LaunchOptionsTest, FirstTabRunsTheCommandOtherTabsAndSplitsTheConfiguredS
     EXPECT_EQ(config_->general.working_directory, std::nullopt);
 }
 
+// A command reads the terminal's size as it starts (vim, htop): it starts with the size of the
+// window it runs in, not a default 80 x 24 changed a moment later; and with the launch's
+// environment.
+TEST_F(LaunchOptionsTest, ACommandStartsWithItsTerminalsSizeAndTheLaunchsEnvironment) {
+    const std::string record = home_.path() + "/size";
+    terminal::LaunchOptions launch;
+    launch.command = terminal::CommandChoice{
+        {"/bin/sh",
+         "sh",
+         {"-c", "echo \"$(stty size) $OMBRIX_FROM_LAUNCH\" > '" + record + "'; exec cat"}},
+        false};
+    launch.environment =
+        terminal::Environment{{"PATH", "/usr/bin:/bin"}, {"OMBRIX_FROM_LAUNCH", "launched"}};
+    open_window_for(launch);
+    ASSERT_TRUE(pump_until([&] { return g_file_test(record.c_str(), G_FILE_TEST_EXISTS); }));
+    ASSERT_TRUE(wait_for_shells());
+    VteTerminal* vte = focused()->terminal();
+    const std::string expected = std::to_string(vte_terminal_get_row_count(vte)) + " " +
+                                 std::to_string(vte_terminal_get_column_count(vte)) + " launched\n";
+    EXPECT_NE(vte_terminal_get_column_count(vte), 80);
+    EXPECT_TRUE(pump_until([&] { return read_file(record) == expected; })) << read_file(record);
+}
+
 TEST_F(LaunchOptionsTest, TabClosesWhenTheCommandEndsAndTheWindowStays) {
     terminal::LaunchOptions launch;
     launch.command = terminal::CommandChoice{{"/bin/sh", "sh", {"-c", "exit 0"}}, false};

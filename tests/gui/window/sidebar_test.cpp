@@ -335,9 +335,12 @@ TEST_F(SidebarTest, TheSelectedRowIsScrolledIntoView) {
         const double to = from + gtk_adjustment_get_page_size(scroll);
         return bounds.origin.y >= from - 0.5 && bounds.origin.y + bounds.size.height <= to + 0.5;
     };
-    ASSERT_TRUE(pump_until([&] {
-        return gtk_adjustment_get_upper(scroll) > gtk_adjustment_get_page_size(scroll) * 2;
-    }));
+    // Sixty shells starting on a busy machine take a while to be laid out.
+    ASSERT_TRUE(pump_until(
+        [&] { return gtk_adjustment_get_upper(scroll) > gtk_adjustment_get_page_size(scroll) * 2; },
+        30000))
+        << gtk_adjustment_get_upper(scroll) << " " << gtk_adjustment_get_page_size(scroll) << " "
+        << rows().size();
     EXPECT_TRUE(pump_until([&] { return row_in_view(59); })) << "the newest tab, at the end";
     adw_tab_view_set_selected_page(tab_view(), adw_tab_view_get_nth_page(tab_view(), 0));
     EXPECT_TRUE(pump_until([&] { return row_in_view(0); })) << "back at the start";
