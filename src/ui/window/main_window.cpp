@@ -2,6 +2,7 @@
 
 #include "ui/adw_compat.hpp"
 #include "ui/keys/key_events.hpp"
+#include "ui/window/empty_window.hpp"
 #include "ui/window/header_bar.hpp"
 #include "ui/window/window_actions.hpp"
 #include "ui/window/window_close.hpp"
@@ -99,7 +100,7 @@ GtkWidget* new_expanding_box() {
 // Sidebar (hidden) beside the content: the search row above the tab view, and above both a
 // notice when there is one.
 GtkWidget* new_split_view(GtkWidget* sidebar, GtkWidget* notice, GtkWidget* search_row,
-                          AdwTabView* tab_view) {
+                          GtkWidget* tab_area) {
     GtkWidget* split_view = compat::split_view_new();
     gtk_widget_set_hexpand(split_view, TRUE);
     gtk_widget_set_vexpand(split_view, TRUE);
@@ -109,7 +110,7 @@ GtkWidget* new_split_view(GtkWidget* sidebar, GtkWidget* notice, GtkWidget* sear
         gtk_box_append(GTK_BOX(content), notice);
     }
     gtk_box_append(GTK_BOX(content), search_row);
-    gtk_box_append(GTK_BOX(content), GTK_WIDGET(tab_view));
+    gtk_box_append(GTK_BOX(content), tab_area);
     compat::split_view_set_content(split_view, content);
     compat::split_view_set_sidebar(split_view, sidebar);
     compat::split_view_set_show_sidebar(split_view, false);
@@ -160,8 +161,8 @@ MainWindowRef build_main_window(AdwApplication* application, const config::Store
     // error too).
     std::optional<std::string> unsaved = store->take_unsaved_notice();
     GtkWidget* notice = unsaved ? compat::banner_new(unsaved->c_str()) : nullptr;
-    GtkWidget* split_view =
-        new_split_view(sidebar->widget(), notice, search_bar->widget(), tab_view);
+    GtkWidget* split_view = new_split_view(sidebar->widget(), notice, search_bar->widget(),
+                                           new_tab_area(tab_view, shortcuts, tabs));
     HeaderBar header = build_header_bar(tab_bar, shortcuts);
 
     GtkWidget* window_box = new_expanding_box();

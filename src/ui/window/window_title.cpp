@@ -39,6 +39,10 @@ void follow_tab_title(GtkWindow* window, AdwTabView* tab_view) {
                 *title_tracking = track_page_title(window.get(), page);
             } else {
                 title_tracking->disconnect();
+                // Without tabs the window is the program's, not its last tab's.
+                if (window) {
+                    gtk_window_set_title(window.get(), "Zelvane Terminal");
+                }
             }
         });
 }

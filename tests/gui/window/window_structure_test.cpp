@@ -100,10 +100,13 @@ TEST_F(WindowStructureTest, BuildsTheWidgetTreeWithItsClassesAndSettings) {
     EXPECT_FALSE(adw_tab_bar_get_expand_tabs(bar));
     EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(bar))) << "visible with a single tab";
 
-    // Content: the hidden search row above the tab view; one tab with one pane.
+    // Content: the hidden search row above the tab area, which shows the tab view while there
+    // are tabs; one tab with one pane.
     GtkWidget* search = window_->search_bar->widget();
     EXPECT_FALSE(gtk_widget_get_visible(search));
-    EXPECT_EQ(gtk_widget_get_next_sibling(search), GTK_WIDGET(tab_view()));
+    GtkWidget* tab_area = gtk_widget_get_next_sibling(search);
+    ASSERT_TRUE(GTK_IS_STACK(tab_area));
+    EXPECT_EQ(gtk_stack_get_visible_child(GTK_STACK(tab_area)), GTK_WIDGET(tab_view()));
     EXPECT_EQ(page_count(), 1);
     ASSERT_EQ(tabs().all_panes().size(), 1u);
     auto pane = tabs().all_panes()[0];
@@ -163,6 +166,38 @@ TEST_F(WindowStructureTest, WindowTitleFollowsTheSelectedTabAndTheDotMarksIt) {
     EXPECT_STREQ(gtk_window_get_title(window()), "Zelvane Terminal - elsewhere");
 }
 
+// The window left after its last tab closed says what to do, its title is the program's, and
+// its button opens a tab again.
+TEST_F(WindowStructureTest, AWindowWithoutTabsOffersANewTab) {
+    open_window();
+    auto find_page = [&] {
+        auto found = find_widgets(GTK_WIDGET(window()), [](GtkWidget* w) {
+            return gtk_widget_has_css_class(w, "ombrix-empty-window");
+        });
+        return found.empty() ? nullptr : found.front();
+    };
+    GtkWidget* page = find_page();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(gtk_widget_get_mapped(page));
+
+    tabs().close_tab();
+    ASSERT_TRUE(pump_until([&] { return page_count() == 0; }));
+    ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(page); }));
+    EXPECT_STREQ(gtk_window_get_title(window()), "Zelvane Terminal");
+    EXPECT_STREQ(adw_status_page_get_description(ADW_STATUS_PAGE(page)),
+                 "Open a new tab with Ctrl+Shift+T.");
+    auto buttons = find_widgets(page, [](GtkWidget* w) {
+        return GTK_IS_BUTTON(w) && gtk_button_get_label(GTK_BUTTON(w)) != nullptr &&
+               std::string(gtk_button_get_label(GTK_BUTTON(w))) == "New Tab";
+    });
+    ASSERT_EQ(buttons.size(), 1u);
+    g_signal_emit_by_name(buttons.front(), "clicked");
+    ASSERT_TRUE(pump_until([&] { return page_count() == 1; }));
+    ASSERT_TRUE(wait_for_shells());
+    EXPECT_TRUE(pump_until([&] { return !gtk_widget_get_mapped(page); }));
+    EXPECT_STREQ(gtk_window_get_title(window()), "Zelvane Terminal - sh");
+}
+
 TEST_F(WindowStructureTest, WindowTitleFollowsTheTitleTheShellSets) {
     open_window();
     type(focused(), "cd / && printf '\\033]0;%s\\007' \"in $(pwd)\"\n");
@@ -214,7 +249,7 @@ TEST_F(WindowStructureTest, TheFirstWindowSaysOnceThatSettingsWillNotBeSaved) {
     EXPECT_EQ(ui::compat::banner_title(notice),
               "Settings will not be saved: config.toml is read-only.");
     EXPECT_TRUE(ui::compat::banner_shown(notice));
-    EXPECT_EQ(gtk_widget_get_next_sibling(search), GTK_WIDGET(tab_view()));
+    EXPECT_EQ(gtk_widget_get_next_sibling(search), gtk_widget_get_parent(GTK_WIDGET(tab_view())));
 
     GtkWidget* dismiss =
         find_widgets(notice, [](GtkWidget* widget) {
