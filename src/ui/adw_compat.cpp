@@ -123,6 +123,16 @@ GtkWidget* button_labelled(GtkWidget* widget, std::string_view label) {
 
 } // namespace
 
+namespace {
+constexpr const char* close_during_alert_key = "ombrix-close-during-alert";
+} // namespace
+
+void on_close_request_during_alert(GtkWindow* window, std::function<void()> handler) {
+    g_object_set_data_full(G_OBJECT(window), close_during_alert_key,
+                           new std::function<void()>(std::move(handler)),
+                           [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
 #if ADW_CHECK_VERSION(1, 5, 0)
 
 GtkWidget* present_alert(GtkWindow* parent, const AlertDetails& details,
@@ -157,6 +167,10 @@ GtkWidget* present_alert(GtkWindow* parent, const AlertDetails& details,
                 window ? g_signal_get_invocation_hint(window.get()) : nullptr;
             if (hint != nullptr &&
                 hint->signal_id == g_signal_lookup("close-request", GTK_TYPE_WINDOW)) {
+                if (auto* handler = static_cast<std::function<void()>*>(
+                        g_object_get_data(G_OBJECT(window.get()), close_during_alert_key))) {
+                    (*handler)();
+                }
                 return;
             }
             adw_dialog_force_close(closing);

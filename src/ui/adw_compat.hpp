@@ -55,6 +55,12 @@ GtkWidget* present_alert(GtkWindow* parent, const AlertDetails& details,
 // Whether an alert presented by present_alert over window is still open.
 bool has_open_alert(GtkWindow* window);
 
+// Called when the window is asked to close while one of its alerts is open. Older libadwaita
+// shows alerts as windows of their own and the window's "close-request" handlers see such a
+// request; newer libadwaita shows them inside the window and stops the request there, telling
+// only the alert, which passes it on to this handler. One handler per window.
+void on_close_request_during_alert(GtkWindow* window, std::function<void()> handler);
+
 // Clicks the button of response (one of the alert's responses) in an alert presented by
 // present_alert, so it answers and closes as it does for the user.
 void respond_to_alert(GtkWidget* alert, const std::string& response);

@@ -46,7 +46,7 @@ using Waiting = std::vector<std::function<void()>>;
 
 // Runs what waited for the question over this window. Taken off the window first: what runs
 // may ask again.
-void run_waiting(GtkWindow* window) {
+void run_waiting_now(GtkWindow* window) {
     auto* stored = static_cast<Waiting*>(g_object_steal_data(G_OBJECT(window), waiting_key));
     if (stored == nullptr) {
         return;
@@ -55,6 +55,31 @@ void run_waiting(GtkWindow* window) {
     for (auto& then : *waiting) {
         then();
     }
+}
+
+// The same, once the answered question has gone: a dialog inside the window (newer libadwaita)
+// still counts as open while it animates away. Looked at every 10 ms, for 2 s at most.
+void run_waiting(GtkWindow* window) {
+    struct Check {
+        GWeakPtr<GtkWindow> window;
+        int checks_left = 200;
+    };
+    g_timeout_add_full(
+        G_PRIORITY_DEFAULT, 10,
+        [](gpointer data) -> gboolean {
+            auto* check = static_cast<Check*>(data);
+            auto window = check->window.get();
+            if (!window) {
+                return G_SOURCE_REMOVE;
+            }
+            if (compat::has_open_alert(window.get()) && --check->checks_left > 0) {
+                return G_SOURCE_CONTINUE;
+            }
+            run_waiting_now(window.get());
+            return G_SOURCE_REMOVE;
+        },
+        new Check{GWeakPtr<GtkWindow>(window)},
+        [](gpointer data) { delete static_cast<Check*>(data); });
 }
 
 } // namespace

@@ -42,30 +42,43 @@ void close_later(GtkWindow* window) {
         [](gpointer data) { delete static_cast<GWeakPtr<GtkWindow>*>(data); });
 }
 
+// Asked while a tab's or pane's question is open, the window closes (or asks its own question)
+// once that one is answered; asked while its own question is open, the request is that question.
+void wait_for_open_question(GtkWindow* window, const std::shared_ptr<WindowCloseState>& state) {
+    if (state->asking || state->waiting) {
+        return;
+    }
+    state->waiting = true;
+    after_open_question(window, [state, weak = GWeakPtr<GtkWindow>(window)] {
+        state->waiting = false;
+        if (auto shown = weak.get()) {
+            close_later(shown.get());
+        }
+    });
+}
+
 } // namespace
 
 void ask_before_window_closes(GtkWindow* window, const std::shared_ptr<TabManager>& tabs,
                               const config::ConfigHandle& config) {
+    auto state = std::make_shared<WindowCloseState>();
+    // Newer libadwaita stops the request itself while a question is open and says so here.
+    compat::on_close_request_during_alert(window, [weak = GWeakPtr<GtkWindow>(window), state] {
+        if (auto shown = weak.get()) {
+            wait_for_open_question(shown.get(), state);
+        }
+    });
     connect<gboolean(GtkWindow*)>(
         window, "close-request",
         [weak_tabs = std::weak_ptr<TabManager>(tabs), config,
-         state = std::make_shared<WindowCloseState>()](GtkWindow* closing) -> gboolean {
+         state](GtkWindow* closing) -> gboolean {
             if (state->confirmed || !config->general.confirm_on_close) {
                 return FALSE;
             }
             // A question already open over the window is answered first; a second one would
-            // stack on it. Asked while a tab's or pane's question is open, the window closes
-            // (or asks its own question) once that one is answered.
+            // stack on it.
             if (compat::has_open_alert(closing)) {
-                if (!state->asking && !state->waiting) {
-                    state->waiting = true;
-                    after_open_question(closing, [state, weak = GWeakPtr<GtkWindow>(closing)] {
-                        state->waiting = false;
-                        if (auto window = weak.get()) {
-                            close_later(window.get());
-                        }
-                    });
-                }
+                wait_for_open_question(closing, state);
                 return TRUE;
             }
             auto manager = weak_tabs.lock();
