@@ -223,10 +223,12 @@ TEST_F(CloseQuestionTest, AWindowCloseRequestWaitsForAnOpenTabQuestion) {
 
     // The tab is kept: the window's close request is carried out now, and asks the window's
     // own question since the program still runs.
+    // Marked: the next question may be made at the freed first one's address.
+    g_object_set_data(G_OBJECT(question), "answered", question);
     ui::compat::respond_to_alert(question, "cancel");
     ASSERT_TRUE(pump_until([&] {
         GtkWidget* next = open_question();
-        return next != nullptr && next != question;
+        return next != nullptr && g_object_get_data(G_OBJECT(next), "answered") == nullptr;
     }));
     question = open_question();
     EXPECT_EQ(page_count(), 1);
