@@ -94,6 +94,9 @@ GtkWidget* session_row(std::size_t position, const Session& record, GdkTexture* 
     GtkWidget* label = gtk_label_new(text.c_str());
     gtk_widget_set_halign(label, GTK_ALIGN_START);
     gtk_widget_set_hexpand(label, TRUE);
+    // A long title (a path, a command line) ends in "…" instead of widening the column or
+    // being cut off.
+    gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
     gtk_widget_add_css_class(label, "ombrix-sidebar-session-label");
     gtk_box_append(GTK_BOX(box), label);
     if (record.selected) {

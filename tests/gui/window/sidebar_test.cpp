@@ -218,6 +218,25 @@ TEST_F(SidebarTest, ABurstOfChangesCostsTheRowsOneUpdate) {
     g_signal_handlers_disconnect_by_data(first_row, &restyled);
 }
 
+// A long title ends in an ellipsis: the column keeps its width.
+TEST_F(SidebarTest, ALongTitleIsEllipsizedAndTheColumnKeepsItsWidth) {
+    open_window();
+    set_sidebar_shown(true);
+    ASSERT_TRUE(wait_for_sidebar_at_rest());
+    const int width = gtk_widget_get_width(sidebar().widget());
+    set_title(focused(), std::string(120, 'x').c_str());
+    ASSERT_EQ(rows().at(0).label, "1. " + std::string(120, 'x'));
+    ASSERT_TRUE(wait_for_frames(GTK_WIDGET(window()), 3));
+    EXPECT_EQ(gtk_widget_get_width(sidebar().widget()), width);
+    GtkWidget* row = GTK_WIDGET(gtk_list_box_get_row_at_index(sidebar().session_list(), 0));
+    auto labels = find_widgets(row, [](GtkWidget* w) {
+        return gtk_widget_has_css_class(w, "ombrix-sidebar-session-label");
+    });
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_TRUE(pango_layout_is_ellipsized(gtk_label_get_layout(GTK_LABEL(labels.front()))));
+    EXPECT_LE(gtk_widget_get_width(labels.front()), width);
+}
+
 TEST_F(SidebarTest, AHiddenListBuildsNoRowsAndCatchesUpWhenShown) {
     open_window();
     tabs().new_tab(std::nullopt);
