@@ -1,9 +1,12 @@
 #pragma once
 
 #include <adwaita.h>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vte/vte.h>
 
 // Helpers shared by the GUI tests: a registered application, main-loop pumping and a private
@@ -54,5 +57,35 @@ void remove_tree(const std::string& path);
 
 // Reads a whole file, or "" if it cannot be read.
 std::string read_file(const std::string& path);
+
+// Redirects file descriptor 2 into a temporary file until destroyed.
+class StderrCapture {
+public:
+    StderrCapture() {
+        char pattern[] = "/tmp/ombrix-stderr.XXXXXX";
+        int fd = mkstemp(pattern);
+        path_ = pattern;
+        std::fflush(stderr);
+        saved_ = dup(2);
+        dup2(fd, 2);
+        close(fd);
+    }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+    ~StderrCapture() {
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+        unlink(path_.c_str());
+    }
+    std::string text() const {
+        std::fflush(stderr);
+        return read_file(path_);
+    }
+
+private:
+    std::string path_;
+    int saved_ = -1;
+};
 
 } // namespace ombrix::test

@@ -55,36 +55,6 @@ private:
     GtkWidget* window_;
 };
 
-// Redirects file descriptor 2 into a temporary file until destroyed.
-class StderrCapture {
-public:
-    StderrCapture() {
-        char pattern[] = "/tmp/ombrix-stderr.XXXXXX";
-        int fd = mkstemp(pattern);
-        path_ = pattern;
-        std::fflush(stderr);
-        saved_ = dup(2);
-        dup2(fd, 2);
-        close(fd);
-    }
-    StderrCapture(const StderrCapture&) = delete;
-    StderrCapture& operator=(const StderrCapture&) = delete;
-    ~StderrCapture() {
-        std::fflush(stderr);
-        dup2(saved_, 2);
-        close(saved_);
-        unlink(path_.c_str());
-    }
-    std::string text() const {
-        std::fflush(stderr);
-        return read_file(path_);
-    }
-
-private:
-    std::string path_;
-    int saved_ = -1;
-};
-
 // Sets (or, with nullopt, unsets) environment variables and restores them afterwards.
 class ScopedEnv {
 public:

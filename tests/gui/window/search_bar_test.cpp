@@ -11,37 +11,6 @@
 namespace ombrix::test {
 namespace {
 
-// Everything written to standard error while it lives.
-class StderrSink {
-public:
-    StderrSink() : file_(std::tmpfile()), saved_(dup(fileno(stderr))) {
-        std::fflush(stderr);
-        dup2(fileno(file_), fileno(stderr));
-    }
-    StderrSink(const StderrSink&) = delete;
-    StderrSink& operator=(const StderrSink&) = delete;
-    ~StderrSink() {
-        std::fflush(stderr);
-        dup2(saved_, fileno(stderr));
-        close(saved_);
-        std::fclose(file_);
-    }
-    std::string text() const {
-        std::fflush(stderr);
-        std::string result;
-        std::rewind(file_);
-        char buffer[512];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file_)) {
-            result.append(buffer, n);
-        }
-        return result;
-    }
-
-private:
-    FILE* file_;
-    int saved_;
-};
-
 class SearchBarTest : public WindowTest {
 protected:
     ui::SearchBar& bar() { return *window_->search_bar; }
@@ -166,7 +135,7 @@ TEST_F(SearchBarTest, TheEntryShowsNoMatchAndInvalidPatterns) {
 
     type_in_entry("f(");
     EXPECT_FALSE(gtk_widget_has_css_class(entry, "error"));
-    StderrSink sink;
+    StderrCapture sink;
     gtk_toggle_button_set_active(bar().regex_toggle(), TRUE);
     EXPECT_TRUE(gtk_widget_has_css_class(entry, "error"));
     EXPECT_EQ(tooltip().rfind("Invalid pattern: ", 0), 0u) << tooltip();
