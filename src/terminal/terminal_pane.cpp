@@ -130,10 +130,15 @@ PaneRef create_terminal_pane(const config::Config& config, const theme::Theme& t
     gtk_widget_set_vexpand(container.get(), TRUE);
     gtk_widget_set_halign(container.get(), GTK_ALIGN_FILL);
     gtk_widget_set_valign(container.get(), GTK_ALIGN_FILL);
-    gtk_box_append(GTK_BOX(container.get()), GTK_WIDGET(terminal.get()));
+    GtkWidget* overlay = gtk_overlay_new();
+    gtk_widget_set_hexpand(overlay, TRUE);
+    gtk_widget_set_vexpand(overlay, TRUE);
+    gtk_overlay_set_child(GTK_OVERLAY(overlay), GTK_WIDGET(terminal.get()));
+    gtk_box_append(GTK_BOX(container.get()), overlay);
 
     PaneRef pane(new TerminalPane(std::move(backend), std::move(container), id, std::move(choice),
                                   std::move(working_directory)));
+    pane->overlay_ = overlay;
     pane->login_shell_ = !command || command->login_shell;
     pane->connect_tracking();
     return pane;

@@ -61,6 +61,9 @@ public:
     VteTerminal* terminal() const { return backend_.terminal(); }
     // The vertical box holding the terminal: the widget placed in the pane tree.
     GtkWidget* container() const { return container_.get(); }
+    // The overlay inside the container whose main child is the terminal: where the window
+    // lays what floats over the terminal (its scrollbar).
+    GtkWidget* overlay() const { return overlay_; }
     VteBackend& backend() { return backend_; }
     const VteBackend& backend() const { return backend_; }
 
@@ -85,6 +88,7 @@ private:
 
     VteBackend backend_;
     GObjectPtr<GtkWidget> container_;
+    GtkWidget* overlay_ = nullptr; // owned by container_
     std::uint64_t id_;
     std::string shell_;
     std::string shell_name_;

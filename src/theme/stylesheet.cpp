@@ -155,8 +155,11 @@ constexpr RuleSource rule_sources[] = {
     {".ombrix-searchbar button, .ombrix-searchbar togglebutton",
      "min-height: 32px; min-width: 32px; padding: 0 4px; margin: 0; border: none; border-radius: 4px; box-shadow: none"},
     // 44
-    {".ombrix-pane-focused",
-     "outline: 1px solid [4]; outline-offset: -1px"},
+    // Marks the focused pane among several, in a colour that stands out against the
+    // terminal; a tab's only pane needs no mark (it would draw a second line along the
+    // window's edge).
+    {"paned > .ombrix-pane-focused",
+     "outline: 1px solid [8]; outline-offset: -1px"},
     // 45
     {"paned > separator",
      "min-width: 2px; min-height: 2px; background-color: [3]; margin: 0; padding: 0"},
@@ -338,6 +341,16 @@ constexpr RuleSource rule_sources[] = {
     // under a window's border.
     {"window.solid-csd",
      "box-shadow: none; border: 1px solid mix([1], [2], 0.1); padding: 4px"},
+    // 101: text keeps a little distance from the pane's edges; the terminal paints this
+    // padding in its own background.
+    {"vte-terminal",
+     "padding: 4px 6px"},
+    // 102: the overlay scrollbar fades in while shown (see ui/pane/overlay_scrollbar).
+    {".ombrix-scrollbar",
+     "opacity: 0; transition: opacity 200ms ease-out"},
+    // 103
+    {".ombrix-scrollbar.ombrix-scrollbar-shown",
+     "opacity: 1"},
 };
 // clang-format on
 
@@ -349,7 +362,7 @@ constexpr std::array<std::string_view, 6> no_spacing{"padding: 0",       "paddin
 constexpr std::array<std::string_view, 3> no_background{
     "background: transparent", "background-color: transparent", "background-image: none"};
 
-constexpr int slot_count = 8;
+constexpr int slot_count = 9;
 
 // Literal text followed by the value of a slot (or by nothing, for the last piece).
 struct Piece {
@@ -519,6 +532,41 @@ std::string sidebar_background(const Theme& theme) {
     return out;
 }
 
+namespace {
+
+std::string hex_text(const Rgba& color) {
+    std::string out = "#";
+    for (float component : {color.red, color.green, color.blue}) {
+        append_hex_byte(
+            out, static_cast<unsigned>(std::clamp(std::round(component * 255.0f), 0.0f, 255.0f)));
+    }
+    return out;
+}
+
+} // namespace
+
+std::string focus_mark_color(const Theme& theme) {
+    constexpr double enough = 3.0;
+    const Rgba background = parse_hex_color(theme.background).value_or(Rgba{});
+    std::vector<std::string_view> candidates;
+    for (std::size_t index : {4u, 12u}) {
+        if (index < theme.palette.size()) {
+            candidates.push_back(theme.palette[index]);
+        }
+    }
+    candidates.push_back(theme.foreground);
+    for (std::string_view text : candidates) {
+        auto color = parse_hex_color(text);
+        if (color && contrast_ratio(*color, background) >= enough) {
+            return hex_text(*color);
+        }
+    }
+    const Rgba black{0.0f, 0.0f, 0.0f, 1.0f};
+    const Rgba white{1.0f, 1.0f, 1.0f, 1.0f};
+    return contrast_ratio(black, background) >= contrast_ratio(white, background) ? "#000000"
+                                                                                  : "#ffffff";
+}
+
 std::string build_stylesheet(const Theme& theme, std::string_view app_font_family) {
     const bool dark = theme.dark;
     const std::array<std::string, slot_count> slots{
@@ -530,6 +578,7 @@ std::string build_stylesheet(const Theme& theme, std::string_view app_font_famil
         dark ? "rgba(255, 255, 255, 0.12)" : "rgba(0, 0, 0, 0.12)",
         dark ? "rgba(255, 255, 255, 0.04)" : "rgba(0, 0, 0, 0.04)",
         css_color(sidebar_background(theme)),
+        focus_mark_color(theme),
     };
 
     const std::vector<Piece>& pieces = template_pieces();

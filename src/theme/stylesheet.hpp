@@ -17,6 +17,11 @@ std::string interface_font(std::string_view app_font_family);
 // as "#rrggbb" in lower case; the raw background text if it does not parse.
 std::string sidebar_background(const Theme& theme);
 
+// The colour of the focused pane's mark: one that stands out at least 3:1 against the
+// terminal's background, as "#rrggbb". The theme's blue when it does, else its bright blue,
+// else its foreground, else black or white, whichever stands out more.
+std::string focus_mark_color(const Theme& theme);
+
 // The complete stylesheet for a window.
 std::string build_stylesheet(const Theme& theme, std::string_view app_font_family);
 

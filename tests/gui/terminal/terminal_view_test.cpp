@@ -77,12 +77,15 @@ TEST_F(TerminalViewTest, NewTerminalCarriesTheConfiguredSettings) {
     EXPECT_TRUE(vte_terminal_get_audible_bell(vte));
     EXPECT_EQ(vte_terminal_get_font_scale(vte), 1.0);
 
-    // The pane's container is a vertical box whose only child is the terminal.
+    // The pane's container is a vertical box whose only child is the overlay holding the
+    // terminal (the window lays its scrollbar there).
     GtkWidget* container = pane->container();
     ASSERT_TRUE(GTK_IS_BOX(container));
     EXPECT_EQ(gtk_orientable_get_orientation(GTK_ORIENTABLE(container)), GTK_ORIENTATION_VERTICAL);
-    EXPECT_EQ(gtk_widget_get_first_child(container), GTK_WIDGET(vte));
-    EXPECT_EQ(gtk_widget_get_last_child(container), GTK_WIDGET(vte));
+    EXPECT_EQ(gtk_widget_get_first_child(container), pane->overlay());
+    EXPECT_EQ(gtk_widget_get_last_child(container), pane->overlay());
+    ASSERT_TRUE(GTK_IS_OVERLAY(pane->overlay()));
+    EXPECT_EQ(gtk_overlay_get_child(GTK_OVERLAY(pane->overlay())), GTK_WIDGET(vte));
     EXPECT_TRUE(gtk_widget_get_hexpand(GTK_WIDGET(vte)));
     EXPECT_TRUE(gtk_widget_get_vexpand(GTK_WIDGET(vte)));
 

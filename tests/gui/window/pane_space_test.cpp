@@ -68,7 +68,9 @@ TEST_F(PaneSpaceTest, SplitsHalveClosesGiveToTheSiblingAndZoomMovesNoDivider) {
     ASSERT_TRUE(pump_until([&] { return selected_leaves().size() == 2; }));
     ASSERT_TRUE(wait_for_frames(GTK_WIDGET(window())));
     EXPECT_EQ(rows(top), top_rows);
-    EXPECT_NEAR(rows(bottom), middle_rows + bottom_rows, 1);
+    // The divider, the gone pane's padding and both panes' spare pixels make up to two rows more.
+    EXPECT_GE(rows(bottom), middle_rows + bottom_rows);
+    EXPECT_LE(rows(bottom), middle_rows + bottom_rows + 2);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "theme/catalogue.hpp"
+#include "theme/color.hpp"
 #include "theme/stylesheet.hpp"
 
 #include <algorithm>
@@ -278,10 +279,59 @@ TEST(Stylesheet, FillsTheSlotsForDarkAndLightThemes) {
         EXPECT_TRUE(has(find_rule(rules, "tabbar tab:checked"), "border: 1px solid " + c.line));
         EXPECT_TRUE(has(find_rule(rules, ".ombrix-sidebar"), "background-color: " + c.sidebar));
         EXPECT_TRUE(has(find_rule(rules, ".ombrix-searchbar"), "background-color: " + c.sidebar));
-        EXPECT_TRUE(has(find_rule(rules, ".ombrix-pane-focused"), "outline: 1px solid " + c.hover));
+        // The test theme's palette is black: the mark falls back to its foreground.
+        EXPECT_TRUE(
+            has(find_rule(rules, "paned > .ombrix-pane-focused"), "outline: 1px solid #e0d0c0"));
         EXPECT_TRUE(has(find_rule(rules, "popover > contents"), "background-color: #102030"));
         EXPECT_TRUE(has(find_rule(rules, "switch > slider"), "background-color: #e0d0c0"));
     }
+}
+
+// The focus mark sits on the terminal's background; it must stand out there (3:1) in every
+// theme a user can pick, and in any theme file, however badly its colours are chosen.
+TEST(FocusMarkColor, StandsOutInEveryBuiltInTheme) {
+    auto catalogue = ThemeCatalogue::load_from("/nonexistent/ombrix/themes");
+    ASSERT_EQ(catalogue.list().size(), 12u);
+    for (const auto& [name, display_name] : catalogue.list()) {
+        const Theme theme = catalogue.get(name);
+        const std::string mark = focus_mark_color(theme);
+        EXPECT_GE(contrast_ratio(*parse_hex_color(mark), *parse_hex_color(theme.background)), 3.0)
+            << theme.name << ": " << mark;
+    }
+    // Where the theme's blue stands out, it is the mark.
+    EXPECT_EQ(focus_mark_color(catalogue.get("kitty-dark")), "#89b4fa");
+}
+
+TEST(FocusMarkColor, FallsBackWhereTheThemesColoursDoNotStandOut) {
+    struct Case {
+        const char* background;
+        const char* blue;
+        const char* bright_blue;
+        const char* foreground;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"#1e1e2e", "#89b4fa", "#000000", "#ffffff", "#89b4fa"},
+        // A blue too close to the background: the bright blue, else the foreground.
+        {"#1e1e2e", "#202040", "#8aadf4", "#ffffff", "#8aadf4"},
+        {"#1e1e2e", "#202040", "#202040", "#cdd6f4", "#cdd6f4"},
+        {"#fafafa", "#e0e0ff", "#d0d0f0", "#202020", "#202020"},
+        // Nothing stands out, or nothing parses: black or white, whichever does more.
+        {"#808080", "#808081", "#7f7f7f", "#888888", "#000000"},
+        {"#101010", "nope", "", "#121212", "#ffffff"},
+        {"garbage", "#000001", "#000002", "#000003", "#ffffff"},
+    };
+    for (const Case& c : cases) {
+        Theme theme = test_theme(true);
+        theme.background = c.background;
+        theme.foreground = c.foreground;
+        theme.palette[4] = c.blue;
+        theme.palette[12] = c.bright_blue;
+        EXPECT_EQ(focus_mark_color(theme), c.expected) << c.background << " " << c.blue;
+    }
+    Theme short_palette = test_theme(true);
+    short_palette.palette.clear();
+    EXPECT_EQ(focus_mark_color(short_palette), "#e0d0c0");
 }
 
 TEST(SidebarBackground, DarkensTheBackground) {
