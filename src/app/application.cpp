@@ -22,6 +22,17 @@ namespace {
 
 // The toolkit starts with libadwaita's empty theme named (see run()), and the name is taken
 // back before libadwaita starts: it installs its own stylesheet only where GTK_THEME is unset.
+// The scale of the display's first screen: where the first window most likely appears.
+int primary_scale() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (display == nullptr) {
+        return 1;
+    }
+    GListModel* monitors = gdk_display_get_monitors(display);
+    auto monitor = adopt(static_cast<GdkMonitor*>(g_list_model_get_item(monitors, 0)));
+    return monitor ? gdk_monitor_get_scale_factor(monitor.get()) : 1;
+}
+
 void start_toolkit_with_empty_theme() {
     gtk_init();
     gtk_settings_get_default();
@@ -60,7 +71,7 @@ GType raw_command_line_application_type() {
                     adw_style_manager_set_color_scheme(adw_style_manager_get_default(), scheme);
                 }
                 G_APPLICATION_CLASS(g_type_class_peek(ADW_TYPE_APPLICATION))->startup(application);
-                ui::prepare_tab_icons();
+                ui::prepare_tab_icons(primary_scale());
             };
         },
         sizeof(OmbrixApplication), nullptr, GTypeFlags{});

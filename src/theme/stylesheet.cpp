@@ -351,6 +351,12 @@ constexpr RuleSource rule_sources[] = {
     // 103
     {".ombrix-scrollbar.ombrix-scrollbar-shown",
      "opacity: 1"},
+    // 104: the selected tab's dot takes only its own width from the title.
+    {"tabbar tab button.tab-indicator, tab button.tab-indicator",
+     "min-width: 8px"},
+    // 105
+    {"tabbar tab button.tab-indicator image, tab button.tab-indicator image",
+     "-gtk-icon-size: 8px; margin: 0 2px"},
 };
 // clang-format on
 

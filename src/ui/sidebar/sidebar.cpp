@@ -23,6 +23,30 @@ std::optional<std::size_t> selected_index(const std::vector<Session>& sessions) 
     return std::nullopt;
 }
 
+// Shows each theme's name as a label; in the chooser's button the label ends in an ellipsis
+// where the name is longer than the column, so the name never sets the column's width.
+GtkListItemFactory* theme_name_factory(bool ellipsize) {
+    GtkListItemFactory* factory = gtk_signal_list_item_factory_new();
+    // The item is a GtkListItem; newer toolkits declare it as a plain object.
+    connect<void(GtkSignalListItemFactory*, GObject*)>(
+        factory, "setup", [ellipsize](GtkSignalListItemFactory*, GObject* item) {
+            GtkWidget* label = gtk_label_new(nullptr);
+            gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+            if (ellipsize) {
+                gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
+                gtk_widget_set_hexpand(label, TRUE);
+            }
+            gtk_list_item_set_child(GTK_LIST_ITEM(item), label);
+        });
+    connect<void(GtkSignalListItemFactory*, GObject*)>(
+        factory, "bind", [](GtkSignalListItemFactory*, GObject* item) {
+            auto* name = GTK_STRING_OBJECT(gtk_list_item_get_item(GTK_LIST_ITEM(item)));
+            gtk_label_set_text(GTK_LABEL(gtk_list_item_get_child(GTK_LIST_ITEM(item))),
+                               name != nullptr ? gtk_string_object_get_string(name) : "");
+        });
+    return factory;
+}
+
 GtkWidget* heading(const char* text) {
     GtkWidget* label = gtk_label_new(text);
     gtk_widget_add_css_class(label, "heading");
@@ -42,6 +66,7 @@ GtkWidget* text_button(const char* text, const char* tooltip) {
 // A row's label and selection dot, found again when the row is brought up to date.
 constexpr const char* row_label_key = "ombrix-session-label";
 constexpr const char* row_box_key = "ombrix-session-box";
+constexpr const char* row_image_key = "ombrix-session-image";
 
 GtkWidget* selection_dot() {
     GtkWidget* dot = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
@@ -89,6 +114,7 @@ GtkWidget* session_row(std::size_t position, const Session& record, GdkTexture* 
         gtk_image_set_pixel_size(GTK_IMAGE(image), 14);
         gtk_widget_set_valign(image, GTK_ALIGN_CENTER);
         gtk_box_append(GTK_BOX(box), image);
+        g_object_set_data(G_OBJECT(row), row_image_key, image);
     }
     std::string text = session_label(position, record.title, record.pane_count);
     GtkWidget* label = gtk_label_new(text.c_str());
@@ -210,6 +236,10 @@ void Sidebar::build(const Tooltips& tooltips) {
     GtkWidget* themes =
         gtk_drop_down_new(G_LIST_MODEL(gtk_string_list_new(strings.data())), nullptr);
     themes_ = ref(themes);
+    auto button_factory = adopt(theme_name_factory(true));
+    auto list_factory = adopt(theme_name_factory(false));
+    gtk_drop_down_set_factory(GTK_DROP_DOWN(themes), button_factory.get());
+    gtk_drop_down_set_list_factory(GTK_DROP_DOWN(themes), list_factory.get());
     gtk_widget_add_css_class(themes, "ombrix-theme-dropdown");
     gtk_widget_set_size_request(themes, -1, 32);
     // Selected before the handler is connected, so building chooses nothing.
@@ -237,6 +267,22 @@ void Sidebar::connect_controls(GtkWidget* add, GtkWidget* fish, GtkWidget* bash,
     on_click(horizontal, [](const SidebarActions& a) { a.split_horizontal(); });
     on_click(vertical, [](const SidebarActions& a) { a.split_vertical(); });
 
+    // Moved to a screen of another scale, the rows take pictures drawn for it.
+    connect<void(GtkWidget*, GParamSpec*)>(
+        box_.get(), "notify::scale-factor", [weak](GtkWidget* box, GParamSpec*) {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            auto icon = tab_icon_texture(gtk_widget_get_scale_factor(box));
+            GtkListBox* list = GTK_LIST_BOX(self->list_.get());
+            for (int i = 0; GtkListBoxRow* row = gtk_list_box_get_row_at_index(list, i); ++i) {
+                if (auto* image =
+                        static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(row), row_image_key))) {
+                    gtk_image_set_from_paintable(GTK_IMAGE(image), GDK_PAINTABLE(icon.get()));
+                }
+            }
+        });
     connect<void(GtkWidget*)>(box_.get(), "map", [weak](GtkWidget*) {
         if (auto self = weak.lock(); self && self->sessions_stale_) {
             self->update_session_rows();
@@ -295,7 +341,7 @@ void Sidebar::update_session_rows() {
         }
     }
     if (records.size() > shown_sessions_.size()) {
-        auto icon = tab_icon_texture();
+        auto icon = tab_icon_texture(gtk_widget_get_scale_factor(box_.get()));
         for (std::size_t i = shown_sessions_.size(); i < records.size(); ++i) {
             gtk_list_box_append(list, session_row(i + 1, records[i], icon.get()));
         }

@@ -1,7 +1,9 @@
 #include "ui/tab_manager/tab_icons.hpp"
 
+#include <algorithm>
 #include <future>
 #include <gio/gio.h>
+#include <map>
 #include <string_view>
 
 namespace ombrix::ui {
@@ -54,39 +56,49 @@ private:
     GObjectPtr<GdkPixbuf> picture_;
 };
 
-CachedPicture& tab_icon_picture() {
-    static CachedPicture picture(tab_icon_svg, 16);
-    return picture;
+// Pictures are decoded for the display's scale: at scale 2 a 16-pixel picture is 32 device
+// pixels, and one decoded at 16 would be blown up and blurred.
+constexpr int max_scale = 4;
+
+int clamped(int scale) {
+    return std::clamp(scale, 1, max_scale);
 }
 
-CachedPicture& selection_dot_picture() {
-    static CachedPicture picture(selection_dot_svg, 8);
-    return picture;
+CachedPicture& tab_icon_picture(int scale) {
+    static std::map<int, CachedPicture> pictures;
+    return pictures.try_emplace(clamped(scale), tab_icon_svg, 16 * clamped(scale)).first->second;
+}
+
+CachedPicture& selection_dot_picture(int scale) {
+    static std::map<int, CachedPicture> pictures;
+    return pictures.try_emplace(clamped(scale), selection_dot_svg, 8 * clamped(scale))
+        .first->second;
 }
 
 } // namespace
 
-void prepare_tab_icons() {
-    tab_icon_picture().prepare();
-    selection_dot_picture().prepare();
+void prepare_tab_icons(int scale) {
+    tab_icon_picture(scale).prepare();
+    selection_dot_picture(scale).prepare();
 }
 
-GObjectPtr<GdkPixbuf> tab_icon() {
-    return tab_icon_picture().get();
+GObjectPtr<GdkPixbuf> tab_icon(int scale) {
+    return tab_icon_picture(scale).get();
 }
 
-GObjectPtr<GdkTexture> tab_icon_texture() {
-    static GObjectPtr<GdkTexture> cache;
-    if (!cache) {
-        if (auto icon = tab_icon()) {
-            cache = adopt(gdk_texture_new_for_pixbuf(icon.get()));
+GObjectPtr<GdkTexture> tab_icon_texture(int scale) {
+    static std::map<int, GObjectPtr<GdkTexture>> cache;
+    GObjectPtr<GdkTexture>& texture = cache[clamped(scale)];
+    if (!texture) {
+        if (auto icon = tab_icon(scale)) {
+            texture = adopt(gdk_texture_new_for_pixbuf(icon.get()));
         }
     }
-    return cache;
+    return texture;
 }
 
-GObjectPtr<GdkPixbuf> selection_dot() {
-    return selection_dot_picture().get();
+GObjectPtr<GdkPixbuf> selection_dot(int scale) {
+    return selection_dot_picture(scale).get();
 }
 
 } // namespace ombrix::ui

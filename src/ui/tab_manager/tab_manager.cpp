@@ -73,6 +73,12 @@ void TabManager::connect_tab_view() {
     connect<void(AdwTabView*, GParamSpec*)>(
         view.get(), "notify::selected-page",
         [self](AdwTabView*, GParamSpec*) { self->on_selection_changed(); });
+    // Moved to a screen of another scale, the tabs take pictures drawn for it.
+    connect<void(AdwTabView*, GParamSpec*)>(view.get(), "notify::scale-factor",
+                                            [self](AdwTabView*, GParamSpec*) {
+                                                self->update_tab_icons();
+                                                self->update_tab_indicators();
+                                            });
     connect<gboolean(AdwTabView*, AdwTabPage*)>(
         view.get(), "close-page", [self](AdwTabView* tab_view, AdwTabPage* page) -> gboolean {
             // A shell that ended while the question was open could not close its tab then.
@@ -156,7 +162,7 @@ void TabManager::new_tab(const std::optional<std::string>& shell_override,
     // The spawn runs on its own while the tab (and, for a window's first tab, the window) is
     // finished: the shell starts as early as its exit can be traced to the page.
     terminal::launch_shell(pane, exit_handler(page, pane), launch.environment);
-    if (auto icon = tab_icon()) {
+    if (auto icon = tab_icon(gtk_widget_get_scale_factor(GTK_WIDGET(view.get())))) {
         adw_tab_page_set_icon(page, G_ICON(icon.get()));
     }
     adw_tab_page_set_title(page, pane->title().c_str());
@@ -377,10 +383,21 @@ std::vector<terminal::PaneRef> TabManager::all_panes() const {
     return panes;
 }
 
+void TabManager::update_tab_icons() {
+    auto view = tab_view();
+    if (!view) {
+        return;
+    }
+    auto icon = tab_icon(gtk_widget_get_scale_factor(GTK_WIDGET(view.get())));
+    for (const auto& entry : tabs_) {
+        adw_tab_page_set_icon(entry.page.get(), icon ? G_ICON(icon.get()) : nullptr);
+    }
+}
+
 void TabManager::update_tab_indicators() {
     auto view = tab_view();
     AdwTabPage* selected = view ? adw_tab_view_get_selected_page(view.get()) : nullptr;
-    auto dot = selection_dot();
+    auto dot = view ? selection_dot(gtk_widget_get_scale_factor(GTK_WIDGET(view.get()))) : nullptr;
     for (const auto& entry : tabs_) {
         bool show = dot && selected != nullptr && entry.page.get() == selected;
         adw_tab_page_set_indicator_icon(entry.page.get(), show ? G_ICON(dot.get()) : nullptr);

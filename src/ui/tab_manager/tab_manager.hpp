@@ -72,6 +72,8 @@ public:
     std::vector<terminal::PaneRef> all_panes() const;
     // The selection dot on the selected tab only.
     void update_tab_indicators();
+    // Every tab's prompt picture, drawn for the view's scale.
+    void update_tab_icons();
 
     const std::vector<TabEntry>& tabs() const { return tabs_; }
     // The entry of a page, or null.

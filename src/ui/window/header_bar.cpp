@@ -5,6 +5,8 @@
 #include "ui/preferences_dialog/preferences_dialog.hpp"
 #include "util/signal.hpp"
 
+#include <algorithm>
+
 namespace ombrix::ui {
 namespace {
 
@@ -50,6 +52,41 @@ void return_focus_after_click(GtkWidget* button, const std::shared_ptr<TabManage
         });
 }
 
+// The header keeps its middle part centred and gives it no more than its natural width, and
+// a tab bar asks for little: the tabs would sit in a narrow strip in the middle, and in a
+// narrow window be cut off where the buttons begin. Held in this, the tab bar asks for all the
+// room there is and takes what lies between the buttons.
+constexpr int ample_width = 8192;
+
+void measure_ample(GtkWidget* widget, GtkOrientation orientation, int for_size, int* minimum,
+                   int* natural, int* minimum_baseline, int* natural_baseline) {
+    *minimum = *natural = 0;
+    *minimum_baseline = *natural_baseline = -1;
+    if (GtkWidget* child = gtk_widget_get_first_child(widget)) {
+        gtk_widget_measure(child, orientation, for_size, minimum, natural, minimum_baseline,
+                           natural_baseline);
+    }
+    if (orientation == GTK_ORIENTATION_HORIZONTAL) {
+        *natural = std::max(*natural, ample_width);
+    }
+}
+
+void allocate_to_child(GtkWidget* widget, int width, int height, int baseline) {
+    if (GtkWidget* child = gtk_widget_get_first_child(widget)) {
+        gtk_widget_allocate(child, width, height, baseline, nullptr);
+    }
+}
+
+GtkWidget* ample_holder(GtkWidget* child) {
+    GtkWidget* holder = adw_bin_new();
+    gtk_widget_set_layout_manager(holder,
+                                  gtk_custom_layout_new(nullptr, measure_ample, allocate_to_child));
+    gtk_widget_set_hexpand(holder, TRUE);
+    gtk_widget_set_valign(holder, GTK_ALIGN_CENTER);
+    adw_bin_set_child(ADW_BIN(holder), child);
+    return holder;
+}
+
 } // namespace
 
 HeaderBar build_header_bar(AdwTabBar* tab_bar, const ShortcutMap& shortcuts) {
@@ -77,7 +114,7 @@ HeaderBar build_header_bar(AdwTabBar* tab_bar, const ShortcutMap& shortcuts) {
     gtk_widget_set_hexpand(bar, TRUE);
     gtk_widget_set_size_request(bar, -1, 32);
     gtk_widget_set_valign(bar, GTK_ALIGN_CENTER);
-    adw_header_bar_set_title_widget(ADW_HEADER_BAR(parts.header), bar);
+    adw_header_bar_set_title_widget(ADW_HEADER_BAR(parts.header), ample_holder(bar));
 
     GtkWidget* end = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 2);
     gtk_widget_add_css_class(end, "ombrix-header-right");

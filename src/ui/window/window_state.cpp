@@ -1,9 +1,27 @@
 #include "ui/window/window_state.hpp"
 
+#include "ui/window/window_size.hpp"
 #include "util/signal.hpp"
 
 namespace ombrix::ui {
 namespace {
+
+// The width or height of the screen the window is on, in logical pixels; 0 before the window
+// is on one.
+int screen_extent(GtkWindow* window, bool width) {
+    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
+    if (surface == nullptr) {
+        return 0;
+    }
+    GdkMonitor* monitor =
+        gdk_display_get_monitor_at_surface(gtk_widget_get_display(GTK_WIDGET(window)), surface);
+    if (monitor == nullptr) {
+        return 0;
+    }
+    GdkRectangle geometry{};
+    gdk_monitor_get_geometry(monitor, &geometry);
+    return width ? geometry.width : geometry.height;
+}
 
 void store_size(GtkWindow* window, config::ConfigStore& store, bool width) {
     if (gtk_window_is_maximized(window)) {
@@ -15,14 +33,17 @@ void store_size(GtkWindow* window, config::ConfigStore& store, bool width) {
     int default_width = 0;
     int default_height = 0;
     gtk_window_get_default_size(window, &default_width, &default_height);
-    int value = width ? default_width : default_height;
-    if (value <= 0) {
+    const int current = width ? default_width : default_height;
+    const config::Config& config = store.current();
+    const int stored = width ? config.window.width : config.window.height;
+    const auto value = extent_to_store(stored, current, screen_extent(window, width));
+    if (!value || *value == stored) {
         return;
     }
     // A resize drag sends a stream of notifications: the size is saved once it has settled.
     store.update(
         [&](config::Config& config) {
-            (width ? config.window.width : config.window.height) = value;
+            (width ? config.window.width : config.window.height) = *value;
         },
         config::SaveTiming::when_settled);
 }

@@ -85,24 +85,29 @@ protected:
         pump_pending();
     }
 
-    // Waits until the sidebar is on screen and has stopped moving: the same width over two
-    // frames in a row (it slides in).
+    // Waits until the sidebar is on screen and has stopped moving: it and the terminal beside
+    // it the same width over two frames in a row (it slides in, the terminal gives way).
     bool wait_for_sidebar_at_rest() {
         if (!pump_until([&] { return gtk_widget_get_mapped(sidebar().widget()); })) {
             return false;
         }
-        int last = -1;
+        std::pair<int, int> last{-1, -1};
         for (int frame = 0; frame < 120; ++frame) {
             if (!wait_for_frames(GTK_WIDGET(window()), 1)) {
                 return false;
             }
-            const int width = gtk_widget_get_width(sidebar().widget());
-            if (width == last) {
+            const std::pair<int, int> widths{gtk_widget_get_width(sidebar().widget()),
+                                             gtk_widget_get_width(content_terminal())};
+            if (widths == last) {
                 return true;
             }
-            last = width;
+            last = widths;
         }
         return false;
+    }
+    GtkWidget* content_terminal() {
+        terminal::PaneRef pane = focused();
+        return pane ? GTK_WIDGET(pane->terminal()) : GTK_WIDGET(window());
     }
 
     void set_title(const terminal::PaneRef& pane, const char* title) {
@@ -400,6 +405,24 @@ TEST_F(SidebarTest, ChoosingAThemeSavesItsNameAndRecoloursTheWindow) {
                      gtk_drop_down_get_selected_item(sidebar().theme_dropdown()))),
                  catalogue_->get("kitty-dark").display_name.c_str());
     EXPECT_EQ(config::load_config(home_.config_dir()).appearance.theme, "dracula");
+}
+
+// Choosing a theme must not reflow every terminal: the column's width does not follow the
+// length of the theme's name.
+TEST_F(SidebarTest, EveryThemeLeavesTheColumnsWidthAlone) {
+    open_window();
+    set_sidebar_shown(true);
+    ASSERT_TRUE(wait_for_sidebar_at_rest());
+    const int width = gtk_widget_get_width(sidebar().widget());
+    VteTerminal* terminal = focused()->terminal();
+    const long columns = vte_terminal_get_column_count(terminal);
+    const auto themes = catalogue_->list();
+    for (guint position = 0; position < themes.size(); ++position) {
+        gtk_drop_down_set_selected(sidebar().theme_dropdown(), position);
+        ASSERT_TRUE(wait_for_frames(GTK_WIDGET(window()), 3));
+        EXPECT_EQ(gtk_widget_get_width(sidebar().widget()), width) << themes[position].second;
+        EXPECT_EQ(vte_terminal_get_column_count(terminal), columns) << themes[position].second;
+    }
 }
 
 TEST_F(SidebarTest, AnUnknownConfiguredThemeShowsTheFirstEntryWithoutChangingTheConfiguration) {

@@ -117,6 +117,39 @@ TEST_F(WindowStateTest, ResizingAndMaximizingAreSaved) {
     EXPECT_FALSE(config_->window.is_maximized);
 }
 
+// The test screen is 1280 × 1024: a window configured bigger is shrunk to fit it, and the
+// configuration keeps the size the user chose (on a bigger screen) all the same.
+TEST_F(WindowStateTest, AWindowShrunkToFitTheScreenKeepsItsSavedSize) {
+    configure([](config::Config& c) {
+        c.window.width = 2400;
+        c.window.height = 1600;
+    });
+    open_window();
+    ASSERT_TRUE(pump_until([&] { return gtk_widget_get_width(GTK_WIDGET(window())) <= 1280; }));
+    int width = 0;
+    int height = 0;
+    gtk_window_get_default_size(window(), &width, &height);
+    EXPECT_LE(width, 1280);
+    EXPECT_LE(height, 1024);
+    // A later change, such as the maximized state, writes the file with the chosen size.
+    gtk_window_maximize(window());
+    ASSERT_TRUE(pump_until([&] { return saved().window.is_maximized; }));
+    gtk_window_unmaximize(window());
+    ASSERT_TRUE(pump_until([&] { return !saved().window.is_maximized; }));
+    pump_for(300);
+    EXPECT_EQ(saved().window.width, 2400);
+    EXPECT_EQ(saved().window.height, 1600);
+    EXPECT_EQ(config_->window.width, 2400);
+
+    // Resized by the user on this screen, the new size is theirs.
+    ASSERT_TRUE(xdotool("windowsize " + xid() + " 900 600"));
+    ASSERT_TRUE(pump_until([&] {
+        auto c = saved();
+        return c.window.width == 900 && c.window.height == 600;
+    })) << "saved "
+        << saved().window.width << "x" << saved().window.height;
+}
+
 TEST_F(WindowStateTest, AWindowStartsMaximizedFromTheConfiguration) {
     configure([](config::Config& c) {
         c.window.is_maximized = true;

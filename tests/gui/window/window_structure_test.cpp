@@ -93,7 +93,8 @@ TEST_F(WindowStructureTest, BuildsTheWidgetTreeWithItsClassesAndSettings) {
     }
 
     AdwTabBar* bar = widget(window_->tab_bar);
-    EXPECT_EQ(adw_header_bar_get_title_widget(ADW_HEADER_BAR(header)), GTK_WIDGET(bar));
+    EXPECT_EQ(gtk_widget_get_parent(GTK_WIDGET(bar)),
+              adw_header_bar_get_title_widget(ADW_HEADER_BAR(header)));
     EXPECT_TRUE(gtk_widget_has_css_class(GTK_WIDGET(bar), "ombrix-tabbar"));
     EXPECT_EQ(adw_tab_bar_get_view(bar), tab_view());
     EXPECT_FALSE(adw_tab_bar_get_autohide(bar));
