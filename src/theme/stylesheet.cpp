@@ -256,18 +256,10 @@ constexpr RuleSource rule_sources[] = {
     // 76
     {".boxed-list > row:last-child, list.boxed-list > row:last-child, listbox.boxed-list > row:last-child, preferencesgroup list > row:last-child, preferencesgroup listbox > row:last-child, .ombrix-preferences list.boxed-list > row:last-child, .ombrix-preferences-dialog list.boxed-list > row:last-child",
      "border-bottom-left-radius: 4px; border-bottom-right-radius: 4px; border-bottom: none"},
-    // 77
-    {"switch, switch > slider, P switch, P switch > slider",
-     "border-radius: 4px; box-shadow: none"},
-    // 78
-    {"switch",
-     "background-color: transparent; border: 1px solid [3]; min-height: 20px; min-width: 38px"},
-    // 79
-    {"switch:checked",
-     "background-color: [5]; border-color: [3]"},
-    // 80
-    {"switch > slider",
-     "background-color: [2]; min-height: 16px; min-width: 16px; margin: 2px"},
+    // 77-80: switches keep the toolkit's own shape and, when on, take the theme's accent (the
+    // colour that marks the focused pane) as the toolkit's take the system accent.
+    {"switch:checked, P switch:checked",
+     "background-color: [8]"},
     // 81
     {"spinbutton, P spinbutton",
      "border-radius: 4px; min-height: 32px; padding: 0; border: 1px solid [3]; box-shadow: none; T; color: [2]"},
@@ -295,9 +287,6 @@ constexpr RuleSource rule_sources[] = {
     // 89
     {"adwentryrow entry > text, adwentryrow text, P row.entry entry > text, P entry > text",
      "min-height: 0; padding: 0; margin: 0; border: none; box-shadow: none; background: transparent; color: [2]"},
-    // 90
-    {"switch, switch > slider",
-     "border-radius: 4px"},
     // 91
     {"scrollbar slider",
      "border-radius: 4px"},

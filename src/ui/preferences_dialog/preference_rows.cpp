@@ -99,10 +99,21 @@ template <class C> auto* bool_key(C& config, Setting setting) {
 
 } // namespace
 
+FontChoice font_choice(Setting setting) {
+    switch (setting) {
+    case Setting::app_font_family:
+        return FontChoice::any;
+    case Setting::font_family:
+        return FontChoice::monospace;
+    default:
+        return FontChoice::none;
+    }
+}
+
 const std::vector<PageLayout>& layout() {
     static const std::vector<PageLayout> pages{
         {"Appearance",
-         "preferences-desktop-theme-symbolic",
+         "preferences-desktop-appearance-symbolic",
          {{"Theme",
            {{Setting::theme, "Color Theme", RowKind::combo, std::nullopt},
             {Setting::opacity, "Window Opacity", RowKind::spin,

@@ -64,6 +64,11 @@ struct PageLayout {
     std::vector<GroupLayout> groups;
 };
 
+// Which fonts a row's font chooser offers: none for rows that name no font, every family for
+// the window's font, fixed-width families for the terminal's.
+enum class FontChoice { none, any, monospace };
+FontChoice font_choice(Setting setting);
+
 // Pages, groups and rows in the order they are shown.
 const std::vector<PageLayout>& layout();
 

@@ -1,6 +1,8 @@
 #include "ui/preferences_dialog/preferences_dialog.hpp"
 
 #include "ui/adw_compat.hpp"
+#include "ui/keys/text_entry_keys.hpp"
+#include "ui/preferences_dialog/font_chooser.hpp"
 #include "ui/preferences_dialog/preference_rows.hpp"
 #include "util/gobject_ptr.hpp"
 #include "util/signal.hpp"
@@ -99,6 +101,7 @@ GtkWidget* entry_row(const DialogRef& dialog, const prefs::RowLayout& row) {
     connect<void(GtkEventControllerFocus*)>(
         focus, "leave", [store = dialog->store](GtkEventControllerFocus*) { store->flush(); });
     gtk_widget_add_controller(widget, focus);
+    add_font_chooser(widget, prefs::font_choice(row.setting));
     return widget;
 }
 
@@ -160,7 +163,8 @@ GtkWidget* build_row(const DialogRef& dialog, const prefs::RowLayout& row) {
 } // namespace
 
 GtkWidget* open_preferences_dialog(GtkWindow* parent, const config::StoreHandle& store,
-                                   const theme::ThemeCatalogue& catalogue) {
+                                   const theme::ThemeCatalogue& catalogue,
+                                   const ShortcutMap& shortcuts) {
     auto dialog =
         std::make_shared<PreferencesDialog>(PreferencesDialog{store, catalogue.list(), false, {}});
 
@@ -195,6 +199,11 @@ GtkWidget* open_preferences_dialog(GtkWindow* parent, const config::StoreHandle&
         dialog->theme_follow.reset();
         dialog->store->flush();
     });
+    // Where the dialog is a window of its own, the main window's bindings do not reach its
+    // fields; it gets the clipboard ones itself.
+    if (GTK_IS_WINDOW(preferences)) {
+        install_text_entry_keys(GTK_WINDOW(preferences), shortcuts);
+    }
     compat::preferences_present(preferences, parent);
     return preferences;
 }

@@ -155,14 +155,15 @@ void connect_header_actions(const HeaderBar& header, const MainWindow& window) {
                                   }
                               });
     // Every click builds a new dialog from the configuration as it is then.
-    connect<void(GtkButton*)>(
-        header.preferences, "clicked",
-        [store = window.store, catalogue = window.catalogue](GtkButton* button) {
-            GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(button));
-            if (GTK_IS_WINDOW(root)) {
-                open_preferences_dialog(GTK_WINDOW(root), store, *catalogue);
-            }
-        });
+    connect<void(GtkButton*)>(header.preferences, "clicked",
+                              [store = window.store, catalogue = window.catalogue,
+                               shortcuts = window.shortcuts](GtkButton* button) {
+                                  GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(button));
+                                  if (GTK_IS_WINDOW(root)) {
+                                      open_preferences_dialog(GTK_WINDOW(root), store, *catalogue,
+                                                              shortcuts);
+                                  }
+                              });
     return_focus_after_click(GTK_WIDGET(header.sidebar_toggle), window.tabs);
     return_focus_after_click(header.new_tab, window.tabs);
     // The dialog takes the keyboard; the terminal keeps its focus for when it closes.

@@ -2,6 +2,7 @@
 
 #include "ui/adw_compat.hpp"
 #include "ui/keys/key_events.hpp"
+#include "ui/keys/text_entry_keys.hpp"
 #include "ui/pane/pane_actions.hpp"
 #include "ui/preferences_dialog/preferences_dialog.hpp"
 #include "ui/window/header_bar.hpp"
@@ -17,20 +18,6 @@ void toggle_sidebar(const MainWindow& window) {
         set_sidebar_visible(split.get(), toggle.get(),
                             !compat::split_view_get_show_sidebar(split.get()));
     }
-}
-
-// The text field that has the keyboard (the search entry's), if one has.
-GtkWidget* focused_text(GtkWidget* window) {
-    GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window));
-    return focus != nullptr && GTK_IS_EDITABLE(focus) ? focus : nullptr;
-}
-
-// Copy, paste and select all on a text field, through the field's own actions.
-void run_text_action(WindowAction action, GtkWidget* text) {
-    const char* name = action == WindowAction::copy    ? "clipboard.copy"
-                       : action == WindowAction::paste ? "clipboard.paste"
-                                                       : "selection.select-all";
-    gtk_widget_activate_action(text, name, nullptr);
 }
 
 } // namespace
@@ -105,7 +92,8 @@ void install_key_controller(GtkWindow* window, const MainWindowRef& record) {
                 if (!is_preferences_key(controller, keyval, keycode, state)) {
                     return FALSE;
                 }
-                open_preferences_dialog(GTK_WINDOW(window), record->store, *record->catalogue);
+                open_preferences_dialog(GTK_WINDOW(window), record->store, *record->catalogue,
+                                        record->shortcuts);
                 return TRUE;
             }
             const auto modifiers = static_cast<std::uint32_t>(state);

@@ -3,8 +3,11 @@
 #include "config/storage.hpp"
 #include "terminal/shell.hpp"
 #include "ui/adw_compat.hpp"
+#include "ui/keys/text_entry_keys.hpp"
+#include "ui/preferences_dialog/font_chooser.hpp"
 #include "widget_search.hpp"
 #include "window_fixture.hpp"
+#include "x11_input.hpp"
 
 #include <algorithm>
 #include <gmock/gmock.h>
@@ -121,6 +124,15 @@ protected:
     std::vector<GWeakPtr<GtkWidget>> dialogs_;
 };
 
+// The button at the end of a font row that opens the font chooser.
+GtkWidget* font_chooser_button(GtkWidget* row) {
+    auto found = find_widgets(row, [](GtkWidget* w) {
+        const char* tooltip = gtk_widget_get_tooltip_text(w);
+        return GTK_IS_BUTTON(w) && tooltip != nullptr && std::string(tooltip) == "Choose a Font";
+    });
+    return found.size() == 1 ? found.front() : nullptr;
+}
+
 // The kind of a row as the user sees it, and a spin row's numbers.
 std::string describe(GtkWidget* row) {
     std::string text = adw_preferences_row_get_title(ADW_PREFERENCES_ROW(row));
@@ -147,7 +159,7 @@ std::string describe(GtkWidget* row) {
         return text + " combo" + labels;
     }
     if (ADW_IS_ENTRY_ROW(row)) {
-        return text + " entry";
+        return text + " entry" + (font_chooser_button(row) != nullptr ? " with font chooser" : "");
     }
     return text + " ?";
 }
@@ -197,13 +209,13 @@ TEST_F(PreferencesTest, PagesGroupsAndRowsAsShown) {
         separator = "|";
     }
     const std::vector<std::string> expected{
-        "page Appearance (preferences-desktop-theme-symbolic)",
+        "page Appearance (preferences-desktop-appearance-symbolic)",
         "group Theme",
         theme_row,
         "Window Opacity spin 0.1..1 step 0.05 page 0.1 size 0 climb 0.05 digits 2",
         "group Font",
-        "App Font Family entry",
-        "Terminal Font Family entry",
+        "App Font Family entry with font chooser",
+        "Terminal Font Family entry with font chooser",
         "Font Size (pt) spin 6..72 step 1 page 2 size 0 climb 1 digits 1",
         "Line Spacing spin 1..2 step 0.05 page 0.25 size 0 climb 0.05 digits 2",
         "group Cursor",
@@ -222,6 +234,24 @@ TEST_F(PreferencesTest, PagesGroupsAndRowsAsShown) {
         "Restore Window Size switch",
     };
     EXPECT_THAT(shown, ElementsAreArray(expected));
+}
+
+// A name the icon theme lacks falls back to a coloured picture among the monochrome ones.
+TEST_F(PreferencesTest, PageIconsAreSymbolicIconsTheIconThemeHas) {
+    open_window();
+    GtkWidget* dialog = open_dialog();
+    GtkIconTheme* icons = gtk_icon_theme_get_for_display(gtk_widget_get_display(dialog));
+    int pages = 0;
+    for (GtkWidget* page : find_widgets(dialog, [](GtkWidget* w) {
+             return ADW_IS_PREFERENCES_PAGE(w) &&
+                    adw_preferences_page_get_icon_name(ADW_PREFERENCES_PAGE(w)) != nullptr;
+         })) {
+        const std::string icon = adw_preferences_page_get_icon_name(ADW_PREFERENCES_PAGE(page));
+        EXPECT_TRUE(icon.ends_with("-symbolic")) << icon;
+        EXPECT_TRUE(gtk_icon_theme_has_icon(icons, icon.c_str())) << icon;
+        ++pages;
+    }
+    EXPECT_EQ(pages, 2);
 }
 
 TEST_F(PreferencesTest, OpeningShowsTheConfigurationAndSavesNothing) {
@@ -397,6 +427,86 @@ TEST_F(PreferencesTest, FontFamilyTypedLetterByLetterIsAppliedAtOnceAndSavedOnce
     gtk_editable_set_text(entry, "Sans");
     pause_typing();
     EXPECT_EQ(saved().appearance.font_family, "Sans");
+}
+
+TEST_F(PreferencesTest, TheFontChooserOffersFixedWidthFamiliesAndPutsTheChoiceInTheRow) {
+    configure([](config::Config& c) { c.appearance.font_family = "Nimbus Mono PS"; });
+    open_window();
+    GtkWidget* dialog = open_dialog();
+    GtkWidget* terminal_row = row(dialog, "Terminal Font Family");
+    GtkWidget* button = font_chooser_button(terminal_row);
+    ASSERT_NE(button, nullptr);
+    g_signal_emit_by_name(button, "clicked");
+    GtkWidget* chooser = ui::open_font_chooser(terminal_row);
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(GTK_IS_FONT_CHOOSER(chooser));
+    EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(chooser)));
+    EXPECT_EQ(gtk_font_chooser_get_level(GTK_FONT_CHOOSER(chooser)), GTK_FONT_CHOOSER_LEVEL_FAMILY);
+    // It opens on the row's family.
+    // (The chooser lists the fonts in the background.)
+    PangoFontFamily* shown = nullptr;
+    ASSERT_TRUE(pump_until([&] {
+        shown = gtk_font_chooser_get_font_family(GTK_FONT_CHOOSER(chooser));
+        return shown != nullptr;
+    }));
+    EXPECT_STREQ(pango_font_family_get_name(shown), "Nimbus Mono PS");
+    // A proportional family is not among those offered: it cannot be chosen here...
+    gtk_font_chooser_set_font(GTK_FONT_CHOOSER(chooser), "Nimbus Sans 11");
+    pump_for(200);
+    shown = gtk_font_chooser_get_font_family(GTK_FONT_CHOOSER(chooser));
+    EXPECT_TRUE(shown == nullptr ||
+                std::string(pango_font_family_get_name(shown)) != "Nimbus Sans");
+
+    gtk_font_chooser_set_font(GTK_FONT_CHOOSER(chooser), "DejaVu Sans Mono 11");
+    gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_OK);
+    ASSERT_TRUE(pump_until([&] { return ui::open_font_chooser(terminal_row) == nullptr; }));
+    EXPECT_STREQ(gtk_editable_get_text(GTK_EDITABLE(terminal_row)), "DejaVu Sans Mono");
+    EXPECT_EQ(config_->appearance.font_family, "DejaVu Sans Mono");
+    EXPECT_STREQ(pango_font_description_get_family(vte_terminal_get_font(focused()->terminal())),
+                 "DejaVu Sans Mono");
+    ASSERT_TRUE(pump_until([&] { return saved().appearance.font_family == "DejaVu Sans Mono"; }));
+
+    // ...while the interface font's chooser offers it.
+    GtkWidget* app_row = row(dialog, "App Font Family");
+    g_signal_emit_by_name(font_chooser_button(app_row), "clicked");
+    GtkWidget* app_chooser = ui::open_font_chooser(app_row);
+    ASSERT_NE(app_chooser, nullptr);
+    ASSERT_TRUE(pump_until([&] {
+        return gtk_font_chooser_get_font_family(GTK_FONT_CHOOSER(app_chooser)) != nullptr;
+    }));
+    gtk_font_chooser_set_font(GTK_FONT_CHOOSER(app_chooser), "Nimbus Sans 11");
+    ASSERT_TRUE(pump_until([&] {
+        PangoFontFamily* family = gtk_font_chooser_get_font_family(GTK_FONT_CHOOSER(app_chooser));
+        return family != nullptr &&
+               std::string(pango_font_family_get_name(family)) == "Nimbus Sans";
+    }));
+    gtk_dialog_response(GTK_DIALOG(app_chooser), GTK_RESPONSE_CANCEL);
+    ASSERT_TRUE(pump_until([&] { return ui::open_font_chooser(app_row) == nullptr; }));
+
+    // Cancelled, it changes nothing.
+    g_signal_emit_by_name(button, "clicked");
+    chooser = ui::open_font_chooser(terminal_row);
+    ASSERT_NE(chooser, nullptr);
+    gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+    ASSERT_TRUE(pump_until([&] { return ui::open_font_chooser(terminal_row) == nullptr; }));
+    EXPECT_EQ(config_->appearance.font_family, "DejaVu Sans Mono");
+}
+
+// The clipboard bindings work on the text of the dialog's fields, whether the dialog is a window
+// of its own or lies inside the main window.
+TEST_F(PreferencesTest, ClipboardKeysPasteIntoTheDialogsTextFields) {
+    open_window();
+    GtkWidget* dialog = open_dialog();
+    GtkWidget* shell_row = row(dialog, "Default Shell Path (empty for auto-detect)");
+    GtkWindow* holder = GTK_WINDOW(gtk_widget_get_root(dialog));
+    gdk_clipboard_set_text(gtk_widget_get_clipboard(shell_row), "/usr/bin/zsh");
+    ASSERT_TRUE(focus_window(holder));
+    ASSERT_TRUE(gtk_widget_grab_focus(shell_row));
+    ASSERT_TRUE(pump_until([&] { return ui::focused_text(GTK_WIDGET(holder)) != nullptr; }));
+    ASSERT_TRUE(press_keys("ctrl+shift+v"));
+    EXPECT_TRUE(pump_until([&] {
+        return std::string(gtk_editable_get_text(GTK_EDITABLE(shell_row))) == "/usr/bin/zsh";
+    })) << gtk_editable_get_text(GTK_EDITABLE(shell_row));
 }
 
 // What was typed is written as soon as the row loses the keyboard or the dialog closes,

@@ -283,7 +283,7 @@ TEST(Stylesheet, FillsTheSlotsForDarkAndLightThemes) {
         EXPECT_TRUE(
             has(find_rule(rules, "paned > .ombrix-pane-focused"), "outline: 1px solid #e0d0c0"));
         EXPECT_TRUE(has(find_rule(rules, "popover > contents"), "background-color: #102030"));
-        EXPECT_TRUE(has(find_rule(rules, "switch > slider"), "background-color: #e0d0c0"));
+        EXPECT_TRUE(has(find_rule(rules, "switch:checked"), "background-color: #e0d0c0"));
     }
 }
 
