@@ -346,6 +346,10 @@ constexpr RuleSource rule_sources[] = {
     // 105
     {"tabbar tab button.tab-indicator image, tab button.tab-indicator image",
      "-gtk-icon-size: 8px; margin: 0 2px"},
+    // 106: a drop-down shows its choice in a list row of its own, which the list rows' look
+    // (padding, height, a line below) would turn into a box inside the box.
+    {"dropdown > button row, dropdown > button row.activatable, listview.inline > row, listview.inline > row.activatable",
+     "T; border: none; padding: 0; margin: 0; min-height: 0"},
 };
 // clang-format on
 
