@@ -86,6 +86,13 @@ std::optional<std::string> data_dir(const PathEnvironment& environment) {
     return std::nullopt;
 }
 
+std::optional<std::string> state_dir(const PathEnvironment& environment) {
+    if (auto base = xdg_base(environment, "XDG_STATE_HOME", ".local/state")) {
+        return join_path(*base, "ombrix");
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> home_dir() {
     return home_dir(PathEnvironment::system());
 }
@@ -94,6 +101,9 @@ std::string config_dir() {
 }
 std::optional<std::string> data_dir() {
     return data_dir(PathEnvironment::system());
+}
+std::optional<std::string> state_dir() {
+    return state_dir(PathEnvironment::system());
 }
 std::string themes_dir() {
     return join_path(config_dir(), "themes");

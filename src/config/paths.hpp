@@ -35,6 +35,10 @@ std::string config_dir(const PathEnvironment& environment);
 std::optional<std::string> data_dir();
 std::optional<std::string> data_dir(const PathEnvironment& environment);
 
+// XDG_STATE_HOME (absolute) or ~/.local/state, joined with "ombrix"; none without a home.
+std::optional<std::string> state_dir();
+std::optional<std::string> state_dir(const PathEnvironment& environment);
+
 // config_dir()/themes.
 std::string themes_dir();
 

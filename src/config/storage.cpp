@@ -126,37 +126,6 @@ std::optional<std::string> protected_file(const std::string& path) {
     return std::nullopt;
 }
 
-// A backup never replaces a file: the user may keep their own good copy as config.toml.bak, or
-// an earlier backup may be there. The first free name of path.bak, path.bak.1, path.bak.2 ...
-constexpr int max_backups = 1000;
-
-std::string backup_name(const std::string& path, int number) {
-    return number == 0 ? path + ".bak" : path + ".bak." + std::to_string(number);
-}
-
-// Keeps the file at path also under backup, unless that name is taken: a hard link keeps it
-// even when it cannot be read (and link never replaces an existing name); a copy serves file
-// systems without hard links. Whether it was kept there.
-std::expected<bool, std::string> keep_as(const std::string& path, const std::string& backup,
-                                         const struct stat& info) {
-    if (::link(path.c_str(), backup.c_str()) == 0) {
-        return true;
-    }
-    struct stat existing {};
-    if (errno == EEXIST || ::lstat(backup.c_str(), &existing) == 0) {
-        return false;
-    }
-    auto content = util::read_file(path, static_cast<std::size_t>(info.st_size));
-    if (!content) {
-        return std::unexpected(content.error());
-    }
-    if (auto copied = util::replace_file_atomically(backup, *content, info.st_mode & 07777);
-        !copied) {
-        return std::unexpected(copied.error());
-    }
-    return true;
-}
-
 // A regular file about to be replaced that does not hold a usable configuration is the user's
 // only copy of what they wrote: it is kept under a free backup name first.
 std::expected<void, std::string> back_up_unusable(const std::string& path) {
@@ -164,18 +133,12 @@ std::expected<void, std::string> back_up_unusable(const std::string& path) {
     if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || read_config_file(path)) {
         return {};
     }
-    for (int number = 0; number < max_backups; ++number) {
-        const std::string backup = backup_name(path, number);
-        auto kept = keep_as(path, backup, info);
-        if (!kept) {
-            return std::unexpected(kept.error());
-        }
-        if (*kept) {
-            warn("Kept the unusable " + path + " as " + backup + ".");
-            return {};
-        }
+    auto backup = util::keep_backup(path);
+    if (!backup) {
+        return std::unexpected(backup.error());
     }
-    return std::unexpected("no free backup name up to " + backup_name(path, max_backups - 1));
+    warn("Kept the unusable " + path + " as " + *backup + ".");
+    return {};
 }
 
 // A save writes config.toml.XXXXXX (six random letters and digits) and renames it; a process

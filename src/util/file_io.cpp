@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <glib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ombrix::util {
 
@@ -91,6 +92,54 @@ std::expected<void, std::string> replace_file_atomically(const std::string& path
         return std::unexpected(describe_errno(errno));
     }
     return {};
+}
+
+namespace {
+
+constexpr int max_backups = 1000;
+
+std::string backup_name(const std::string& path, int number) {
+    return number == 0 ? path + ".bak" : path + ".bak." + std::to_string(number);
+}
+
+// Keeps the file at path also under backup, unless that name is taken. Whether it was kept.
+std::expected<bool, std::string> keep_as(const std::string& path, const std::string& backup,
+                                         const struct stat& info) {
+    if (::link(path.c_str(), backup.c_str()) == 0) {
+        return true;
+    }
+    struct stat existing {};
+    if (errno == EEXIST || ::lstat(backup.c_str(), &existing) == 0) {
+        return false;
+    }
+    auto content = read_file(path, static_cast<std::size_t>(info.st_size));
+    if (!content) {
+        return std::unexpected(content.error());
+    }
+    if (auto copied = replace_file_atomically(backup, *content, info.st_mode & 07777); !copied) {
+        return std::unexpected(copied.error());
+    }
+    return true;
+}
+
+} // namespace
+
+std::expected<std::string, std::string> keep_backup(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::unexpected(path + " is not a regular file");
+    }
+    for (int number = 0; number < max_backups; ++number) {
+        const std::string backup = backup_name(path, number);
+        auto kept = keep_as(path, backup, info);
+        if (!kept) {
+            return std::unexpected(kept.error());
+        }
+        if (*kept) {
+            return backup;
+        }
+    }
+    return std::unexpected("no free backup name up to " + backup_name(path, max_backups - 1));
 }
 
 } // namespace ombrix::util

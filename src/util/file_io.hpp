@@ -39,6 +39,12 @@ std::expected<void, std::string>
 replace_file_atomically(const std::string& path, std::string_view content,
                         std::optional<unsigned> mode, CrashSafety safety = CrashSafety::consistent);
 
+// Keeps the regular file at path also under the first free name of path.bak, path.bak.1,
+// path.bak.2 ... and returns that name. A backup never replaces a file (the user may keep their
+// own good copy under such a name): a hard link keeps the file even when it cannot be read, a
+// copy serves file systems without hard links.
+std::expected<std::string, std::string> keep_backup(const std::string& path);
+
 // strerror() text for an errno value.
 std::string describe_errno(int error);
 

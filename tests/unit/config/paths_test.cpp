@@ -141,6 +141,15 @@ TEST(InjectedPaths, AbsoluteXdgNeedsNoHome) {
     EXPECT_EQ(data_dir(environment), std::optional<std::string>("/d/ombrix"));
 }
 
+// The session's state lives apart from the configuration, by the same rules.
+TEST(InjectedPaths, StateDirectoryFollowsXdgStateHome) {
+    EXPECT_EQ(state_dir(fake({{"XDG_STATE_HOME", "/s"}}, std::nullopt)),
+              std::optional<std::string>("/s/ombrix"));
+    EXPECT_EQ(state_dir(fake({{"HOME", "/home/u"}, {"XDG_STATE_HOME", "relative"}}, std::nullopt)),
+              std::optional<std::string>("/home/u/.local/state/ombrix"));
+    EXPECT_EQ(state_dir(fake({}, std::nullopt)), std::nullopt);
+}
+
 TEST(InjectedPaths, PasswordHomeUsedWhenHomeUnset) {
     auto environment = fake({}, std::string("/var/lib/someone"));
     EXPECT_EQ(config_dir(environment), "/var/lib/someone/.config/ombrix");
