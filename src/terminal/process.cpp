@@ -7,6 +7,7 @@
 #include <charconv>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ombrix::terminal {
 namespace {
@@ -82,6 +83,26 @@ bool has_child_processes(std::uint32_t shell_pid, const std::string& proc_root) 
 
 bool has_jobs(std::uint32_t shell_pid, const std::string& proc_root) {
     return has_children(shell_pid, proc_root, Children::in_other_groups);
+}
+
+std::optional<std::string> process_directory(std::uint32_t pid, const std::string& proc_root) {
+    if (pid == 0) {
+        return std::nullopt;
+    }
+    const std::string link = proc_root + "/" + std::to_string(pid) + "/cwd";
+    char target[4096];
+    const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target || target[0] != '/') {
+        return std::nullopt;
+    }
+    std::string directory(target, static_cast<std::size_t>(length));
+    // A removed directory reads as "/path (deleted)"; a directory can carry that name too, so
+    // it is tested as a directory.
+    struct stat info {};
+    if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return std::nullopt;
+    }
+    return directory;
 }
 
 } // namespace ombrix::terminal

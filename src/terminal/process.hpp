@@ -2,6 +2,7 @@
 // Core library: toolkit-free (no GTK, GDK, libadwaita or VTE).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace ombrix::terminal {
@@ -16,5 +17,10 @@ bool has_child_processes(std::uint32_t shell_pid, const std::string& proc_root =
 // fish's completion generator, prompt programs) do not count; a child whose group cannot be
 // read does. Failures count as for has_child_processes.
 bool has_jobs(std::uint32_t shell_pid, const std::string& proc_root = "/proc");
+
+// The process's current working directory, as /proc shows it; none when it cannot be read or
+// the directory has been removed since.
+std::optional<std::string> process_directory(std::uint32_t pid,
+                                             const std::string& proc_root = "/proc");
 
 } // namespace ombrix::terminal

@@ -62,6 +62,20 @@ inline int even_position(PaneArea area, bool vertical) {
     return area.known() ? (vertical ? area.height : area.width) / 2 : 0;
 }
 
+// A divider's place as a share of its split's extent (the first part's), and back: what a
+// saved layout keeps so it has the same proportions in a window of another size.
+inline double share_of(PaneArea area, bool vertical, int position) {
+    const int extent = vertical ? area.height : area.width;
+    if (!area.known() || position <= 0) {
+        return 0.5;
+    }
+    return std::clamp(static_cast<double>(position) / extent, 0.0, 1.0);
+}
+inline int position_for(PaneArea area, bool vertical, double share) {
+    const int extent = vertical ? area.height : area.width;
+    return area.known() ? static_cast<int>(share * extent + 0.5) : 0;
+}
+
 template <class Leaf, class Host> class PaneLayout {
 public:
     using Widget = typename Host::Widget;
@@ -156,6 +170,30 @@ public:
         return std::nullopt;
     }
     std::optional<Leaf> focused() const { return find(focused_id_); }
+
+    // The tree in pre-order, as a saved layout keeps it: on_split(orientation, share) for a
+    // split (its divider as a share of its extent, 0.5 before it was laid out), then its
+    // first part, then its second; on_leaf(leaf) for a leaf.
+    template <class OnSplit, class OnLeaf>
+    void walk(const OnSplit& on_split, const OnLeaf& on_leaf) const {
+        if (root_) {
+            walk_node(*root_, on_split, on_leaf);
+        }
+    }
+
+    // Puts every divider at its share of its split's extent, the splits taken in pre-order
+    // (further shares are ignored, missing ones leave a divider alone). The parts' extents
+    // follow from the content's area and the dividers above them, so one pass places all.
+    // False, touching nothing, while the content has not been laid out.
+    bool apply_shares(const std::vector<double>& shares) {
+        const PaneArea area = host_.content_area();
+        if (!root_ || !area.known()) {
+            return false;
+        }
+        std::size_t next = 0;
+        apply_node(*root_, area, shares, next);
+        return true;
+    }
 
     // The root's widget, if any (the content's only child).
     Widget root_widget() const { return root_ ? widget_of(*root_) : Widget{}; }
@@ -303,6 +341,40 @@ private:
             return found;
         }
         return find_in(*split.second, id);
+    }
+
+    template <class OnSplit, class OnLeaf>
+    void walk_node(const Node& node, const OnSplit& on_split, const OnLeaf& on_leaf) const {
+        if (const Leaf* leaf = std::get_if<Leaf>(&node.value)) {
+            on_leaf(*leaf);
+            return;
+        }
+        const Split& split = std::get<Split>(node.value);
+        const bool vertical = Host::is_vertical(split.orientation);
+        on_split(split.orientation, share_of(host_.area_of(host_.paned_widget(split.paned)),
+                                             vertical, host_.position(split.paned)));
+        walk_node(*split.first, on_split, on_leaf);
+        walk_node(*split.second, on_split, on_leaf);
+    }
+
+    void apply_node(Node& node, PaneArea area, const std::vector<double>& shares,
+                    std::size_t& next) {
+        Split* split = std::get_if<Split>(&node.value);
+        if (split == nullptr) {
+            return;
+        }
+        const bool vertical = Host::is_vertical(split->orientation);
+        int position = host_.position(split->paned);
+        if (next < shares.size()) {
+            if (const int placed = position_for(area, vertical, shares[next])) {
+                position = placed;
+                host_.set_position(split->paned, position);
+            }
+        }
+        ++next;
+        const auto [first_area, second_area] = divide_area(area, vertical, position);
+        apply_node(*split->first, first_area, shares, next);
+        apply_node(*split->second, second_area, shares, next);
     }
 
     static const Leaf* first_leaf(const Node& node) {

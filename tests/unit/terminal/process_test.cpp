@@ -169,6 +169,27 @@ void spawn_sleep() {
 
 // --- Real processes under the real /proc. ---
 
+// Where a pane's shell is when it never said so itself (sh reports no directory): its
+// current directory, read from /proc; a directory removed since is no place to go back to.
+TEST(ProcessDirectory, IsTheProcessesCurrentDirectoryWhileItExists) {
+    char pattern[] = "/tmp/ombrix-cwd.XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string directory = pattern;
+    FakeShell shell([&](int fd) {
+        if (::chdir(directory.c_str()) != 0) {
+            ::_exit(1);
+        }
+        report(fd, 0);
+        idle();
+    });
+    ASSERT_EQ(shell.next_report(), 0);
+    EXPECT_EQ(process_directory(shell.pid()), directory);
+    ASSERT_EQ(::rmdir(directory.c_str()), 0);
+    EXPECT_EQ(process_directory(shell.pid()), std::nullopt);
+    EXPECT_EQ(process_directory(0), std::nullopt);
+    EXPECT_EQ(process_directory(shell.pid(), "/nonexistent/proc"), std::nullopt);
+}
+
 TEST(HasChildProcesses, ShellWithoutChildrenHasNone) {
     FakeShell shell([](int fd) {
         report(fd, 0);

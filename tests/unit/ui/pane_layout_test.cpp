@@ -464,6 +464,43 @@ TEST_F(PaneLayoutTest, AnUnknownAreaLeavesTheDividerToTheToolkit) {
               0);
 }
 
+// A saved layout is the tree in pre-order with each divider as a share of its split; applied
+// to a window of another size it gives the same proportions, inner dividers measured against
+// the space the outer ones leave them.
+TEST_F(PaneLayoutTest, WalkGivesSharesInPreOrderAndApplyingThemRestoresTheProportions) {
+    world.content_area = {800, 600};
+    auto a = pane("a");
+    layout.start(a);
+    ASSERT_TRUE(layout.insert_split(below, pane("b"))); // P1: 300 of 600
+    ASSERT_TRUE(layout.insert_split(right, pane("c"))); // P2: 400 of 800 (b's area)
+    world.nodes["P1"].area = {800, 600};
+    world.nodes["P1"].position = 450;
+    world.nodes["P2"].area = {800, 150};
+    world.nodes["P2"].position = 200;
+
+    std::vector<std::string> walked;
+    layout.walk(
+        [&](test::Orient orientation, double share) {
+            walked.push_back((orientation == test::Orient::vertical ? "V " : "H ") +
+                             std::to_string(share).substr(0, 4));
+        },
+        [&](const test::FakeLeaf& leaf) { walked.push_back(leaf->widget); });
+    EXPECT_THAT(walked, testing::ElementsAre("V 0.75", "a", "H 0.25", "b", "c"));
+
+    // In a window half as high and twice as wide.
+    world.content_area = {1600, 300};
+    const std::size_t mark = world.ops.size();
+    ASSERT_TRUE(layout.apply_shares({0.75, 0.25}));
+    EXPECT_THAT(ops_since(mark), testing::ElementsAre("P1.position = 225", "P2.position = 400"));
+
+    // Not laid out yet: nothing is touched, the caller tries again later.
+    world.content_area = {};
+    EXPECT_FALSE(layout.apply_shares({0.5, 0.5}));
+    EXPECT_EQ(ui::share_of({}, true, 100), 0.5);
+    EXPECT_EQ(ui::position_for({100, 200}, true, 0.3), 60);
+    EXPECT_EQ(ui::position_for({100, 200}, false, 0.3), 30);
+}
+
 TEST(PaneAreaTest, DividingAndHalving) {
     using ui::PaneArea;
     EXPECT_EQ(ui::divide_area({800, 600}, true, 200),
