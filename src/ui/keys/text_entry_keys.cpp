@@ -17,15 +17,16 @@ void run_text_action(WindowAction action, GtkWidget* text) {
     gtk_widget_activate_action(text, name, nullptr);
 }
 
-void install_text_entry_keys(GtkWindow* window, ShortcutMap shortcuts) {
+void install_text_entry_keys(GtkWidget* widget, ShortcutMap shortcuts) {
     GtkEventController* keys = gtk_event_controller_key_new();
     gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
     connect<gboolean(GtkEventControllerKey*, guint, guint, GdkModifierType)>(
         keys, "key-pressed",
         [shortcuts = std::move(shortcuts)](GtkEventControllerKey* controller, guint keyval,
                                            guint keycode, GdkModifierType state) -> gboolean {
-            GtkWidget* root = gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(controller));
-            GtkWidget* text = focused_text(root);
+            GtkWidget* owner = gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(controller));
+            GtkRoot* root = gtk_widget_get_root(owner);
+            GtkWidget* text = root != nullptr ? focused_text(GTK_WIDGET(root)) : nullptr;
             auto action = match_key_event(shortcuts, controller, keyval, keycode, state);
             if (text == nullptr || !action ||
                 binding_in_text_entry(*action, static_cast<std::uint32_t>(state)) !=
@@ -35,7 +36,7 @@ void install_text_entry_keys(GtkWindow* window, ShortcutMap shortcuts) {
             run_text_action(*action, text);
             return TRUE;
         });
-    gtk_widget_add_controller(GTK_WIDGET(window), keys);
+    gtk_widget_add_controller(widget, keys);
 }
 
 } // namespace ombrix::ui

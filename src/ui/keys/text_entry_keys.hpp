@@ -14,8 +14,9 @@ GtkWidget* focused_text(GtkWidget* window);
 // Copy, paste and select all on a text field, through the field's own actions.
 void run_text_action(WindowAction action, GtkWidget* text);
 
-// For a window of text fields and no terminal (the preferences, where they are a window of
-// their own): its fields take the clipboard bindings. Other bindings are left alone there.
-void install_text_entry_keys(GtkWindow* window, ShortcutMap shortcuts);
+// For a part of the window, or a window of its own, that holds text fields and no terminal
+// (the preferences, whose dialog takes the keys before its window sees them): its fields take
+// the clipboard bindings. Other bindings are left alone there.
+void install_text_entry_keys(GtkWidget* widget, ShortcutMap shortcuts);
 
 } // namespace ombrix::ui

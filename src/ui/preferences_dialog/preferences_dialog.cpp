@@ -199,11 +199,9 @@ GtkWidget* open_preferences_dialog(GtkWindow* parent, const config::StoreHandle&
         dialog->theme_follow.reset();
         dialog->store->flush();
     });
-    // Where the dialog is a window of its own, the main window's bindings do not reach its
-    // fields; it gets the clipboard ones itself.
-    if (GTK_IS_WINDOW(preferences)) {
-        install_text_entry_keys(GTK_WINDOW(preferences), shortcuts);
-    }
+    // The main window's bindings do not reach the dialog's fields (a window of its own, or a
+    // dialog that keeps the keys inside it): it gets the clipboard ones itself.
+    install_text_entry_keys(preferences, shortcuts);
     compat::preferences_present(preferences, parent);
     return preferences;
 }

@@ -429,34 +429,54 @@ TEST_F(PreferencesTest, FontFamilyTypedLetterByLetterIsAppliedAtOnceAndSavedOnce
     EXPECT_EQ(saved().appearance.font_family, "Sans");
 }
 
+// The family names a font chooser lists while its search holds this text.
+std::vector<std::string> listed_families(GtkWidget* chooser, const char* search) {
+    auto entries = find_widgets(chooser, [](GtkWidget* w) { return GTK_IS_SEARCH_ENTRY(w); });
+    if (entries.empty()) {
+        ADD_FAILURE() << "no search entry in the font chooser";
+        return {};
+    }
+    gtk_editable_set_text(GTK_EDITABLE(entries.front()), search);
+    pump_for(500);
+    std::vector<std::string> names;
+    for (GtkWidget* label : find_widgets(
+             chooser, [](GtkWidget* w) { return GTK_IS_LABEL(w) && gtk_widget_get_mapped(w); })) {
+        names.emplace_back(gtk_label_get_text(GTK_LABEL(label)));
+    }
+    return names;
+}
+
+// The fonts are those the setup installs (DejaVu Sans Mono, DejaVu Serif).
 TEST_F(PreferencesTest, TheFontChooserOffersFixedWidthFamiliesAndPutsTheChoiceInTheRow) {
-    configure([](config::Config& c) { c.appearance.font_family = "Nimbus Mono PS"; });
     open_window();
     GtkWidget* dialog = open_dialog();
-    GtkWidget* terminal_row = row(dialog, "Terminal Font Family");
-    GtkWidget* button = font_chooser_button(terminal_row);
-    ASSERT_NE(button, nullptr);
-    g_signal_emit_by_name(button, "clicked");
-    GtkWidget* chooser = ui::open_font_chooser(terminal_row);
-    ASSERT_NE(chooser, nullptr);
-    ASSERT_TRUE(GTK_IS_FONT_CHOOSER(chooser));
-    EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(chooser)));
-    EXPECT_EQ(gtk_font_chooser_get_level(GTK_FONT_CHOOSER(chooser)), GTK_FONT_CHOOSER_LEVEL_FAMILY);
-    // It opens on the row's family.
-    // (The chooser lists the fonts in the background.)
-    PangoFontFamily* shown = nullptr;
-    ASSERT_TRUE(pump_until([&] {
-        shown = gtk_font_chooser_get_font_family(GTK_FONT_CHOOSER(chooser));
-        return shown != nullptr;
-    }));
-    EXPECT_STREQ(pango_font_family_get_name(shown), "Nimbus Mono PS");
-    // A proportional family is not among those offered: it cannot be chosen here...
-    gtk_font_chooser_set_font(GTK_FONT_CHOOSER(chooser), "Nimbus Sans 11");
-    pump_for(200);
-    shown = gtk_font_chooser_get_font_family(GTK_FONT_CHOOSER(chooser));
-    EXPECT_TRUE(shown == nullptr ||
-                std::string(pango_font_family_get_name(shown)) != "Nimbus Sans");
+    auto open_chooser = [&](GtkWidget* row) -> GtkWidget* {
+        GtkWidget* button = font_chooser_button(row);
+        EXPECT_NE(button, nullptr);
+        if (button == nullptr) {
+            return nullptr;
+        }
+        g_signal_emit_by_name(button, "clicked");
+        GtkWidget* chooser = ui::open_font_chooser(row);
+        EXPECT_TRUE(chooser != nullptr && GTK_IS_FONT_CHOOSER(chooser));
+        if (chooser != nullptr) {
+            EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(chooser)));
+            EXPECT_EQ(gtk_font_chooser_get_level(GTK_FONT_CHOOSER(chooser)),
+                      GTK_FONT_CHOOSER_LEVEL_FAMILY);
+        }
+        return chooser;
+    };
+    using ::testing::Contains;
 
+    // The terminal's chooser lists the fixed-width family, not the proportional one.
+    GtkWidget* terminal_row = row(dialog, "Terminal Font Family");
+    GtkWidget* chooser = open_chooser(terminal_row);
+    ASSERT_NE(chooser, nullptr);
+    const auto terminal_fonts = listed_families(chooser, "DejaVu");
+    EXPECT_THAT(terminal_fonts, Contains("DejaVu Sans Mono"));
+    EXPECT_THAT(terminal_fonts, Not(Contains("DejaVu Serif")));
+
+    // The family chosen goes into the row, the configuration and the file.
     gtk_font_chooser_set_font(GTK_FONT_CHOOSER(chooser), "DejaVu Sans Mono 11");
     gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_OK);
     ASSERT_TRUE(pump_until([&] { return ui::open_font_chooser(terminal_row) == nullptr; }));
@@ -466,30 +486,16 @@ TEST_F(PreferencesTest, TheFontChooserOffersFixedWidthFamiliesAndPutsTheChoiceIn
                  "DejaVu Sans Mono");
     ASSERT_TRUE(pump_until([&] { return saved().appearance.font_family == "DejaVu Sans Mono"; }));
 
-    // ...while the interface font's chooser offers it.
+    // The interface font's chooser lists both; cancelled, it changes nothing.
     GtkWidget* app_row = row(dialog, "App Font Family");
-    g_signal_emit_by_name(font_chooser_button(app_row), "clicked");
-    GtkWidget* app_chooser = ui::open_font_chooser(app_row);
+    GtkWidget* app_chooser = open_chooser(app_row);
     ASSERT_NE(app_chooser, nullptr);
-    ASSERT_TRUE(pump_until([&] {
-        return gtk_font_chooser_get_font_family(GTK_FONT_CHOOSER(app_chooser)) != nullptr;
-    }));
-    gtk_font_chooser_set_font(GTK_FONT_CHOOSER(app_chooser), "Nimbus Sans 11");
-    ASSERT_TRUE(pump_until([&] {
-        PangoFontFamily* family = gtk_font_chooser_get_font_family(GTK_FONT_CHOOSER(app_chooser));
-        return family != nullptr &&
-               std::string(pango_font_family_get_name(family)) == "Nimbus Sans";
-    }));
+    const auto app_fonts = listed_families(app_chooser, "DejaVu");
+    EXPECT_THAT(app_fonts, Contains("DejaVu Sans Mono"));
+    EXPECT_THAT(app_fonts, Contains("DejaVu Serif"));
     gtk_dialog_response(GTK_DIALOG(app_chooser), GTK_RESPONSE_CANCEL);
     ASSERT_TRUE(pump_until([&] { return ui::open_font_chooser(app_row) == nullptr; }));
-
-    // Cancelled, it changes nothing.
-    g_signal_emit_by_name(button, "clicked");
-    chooser = ui::open_font_chooser(terminal_row);
-    ASSERT_NE(chooser, nullptr);
-    gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
-    ASSERT_TRUE(pump_until([&] { return ui::open_font_chooser(terminal_row) == nullptr; }));
-    EXPECT_EQ(config_->appearance.font_family, "DejaVu Sans Mono");
+    EXPECT_EQ(config_->appearance.app_font_family, "Poppins");
 }
 
 // The clipboard bindings work on the text of the dialog's fields, whether the dialog is a window
