@@ -2,7 +2,9 @@
 
 #include "app/command_line.hpp"
 #include "app/logging.hpp"
+#include "app/session_keeper.hpp"
 #include "config/config_store.hpp"
+#include "config/session_file.hpp"
 #include "config/storage.hpp"
 #include "theme/catalogue.hpp"
 #include "ui/main_loop_timer.hpp"
@@ -112,13 +114,36 @@ int run(int argc, char** argv) {
     // The command line's command and directory for the window that its activation opens; taken
     // (and so cleared) by that activation, so other activations open ordinary windows.
     auto next_launch = std::make_shared<terminal::LaunchOptions>();
+    // Made by the first launch if it is a plain start with restoring on; a first launch that
+    // asks for a window of its own leaves the saved session untouched for the next start.
+    auto keeper = std::make_shared<std::shared_ptr<SessionKeeper>>();
     connect<void(GApplication*)>(
-        application.get(), "activate", [store, catalogue, next_launch](GApplication* app) {
+        application.get(), "activate", [store, catalogue, next_launch, keeper](GApplication* app) {
             terminal::LaunchOptions launch = std::exchange(*next_launch, {});
-            ui::MainWindowRef window =
-                ui::build_main_window(ADW_APPLICATION(app), store, catalogue, launch);
-            if (auto shown = window->window.get()) {
-                gtk_window_present(shown.get());
+            std::optional<config::SessionState> session;
+            const auto path = config::session_file_path();
+            if (launch.restore_session && store->current().general.restore_window_state && path) {
+                session = config::load_session(*path);
+                *keeper = std::make_shared<SessionKeeper>(GTK_APPLICATION(app), *path, store);
+            }
+            std::function<void()> listener =
+                *keeper ? (*keeper)->change_listener() : std::function<void()>();
+            auto open = [&](const config::WindowState* restored) {
+                ui::MainWindowRef window = ui::build_main_window(
+                    ADW_APPLICATION(app), store, catalogue, launch, restored, listener);
+                if (auto shown = window->window.get()) {
+                    if (*keeper) {
+                        (*keeper)->watch(shown.get());
+                    }
+                    gtk_window_present(shown.get());
+                }
+            };
+            if (session && !session->windows.empty()) {
+                for (const config::WindowState& window : session->windows) {
+                    open(&window);
+                }
+            } else {
+                open(nullptr);
             }
         });
     connect<int(GApplication*, GApplicationCommandLine*)>(
@@ -127,8 +152,12 @@ int run(int argc, char** argv) {
             return handle_command_line(app, command_line, *store, *next_launch);
         });
     // A change still waiting to settle (a size, a text being typed) is saved before the end.
-    connect<void(GApplication*)>(application.get(), "shutdown",
-                                 [store](GApplication*) { store->flush(); });
+    connect<void(GApplication*)>(application.get(), "shutdown", [store, keeper](GApplication*) {
+        store->flush();
+        if (*keeper) {
+            (*keeper)->flush();
+        }
+    });
 
     int status = g_application_run(G_APPLICATION(application.get()), argc, argv);
     application.reset();

@@ -88,6 +88,11 @@ int handle_command_line(GApplication* application, GApplicationCommandLine* comm
         terminal::environment_from(g_application_command_line_get_environ(command_line));
     util::restore_toolkit_variables(environment);
     launch.environment = std::move(environment);
+    // Only the launch that starts the program brings the session back; one that asks for a
+    // window of its own (a command, a directory, a theme) leaves the saved session for later.
+    launch.restore_session = !g_application_command_line_get_is_remote(command_line) &&
+                             !launch.command && !options.directory && !options.theme &&
+                             !options.no_restore;
     next_launch = std::move(launch);
     g_application_activate(application);
     return 0;

@@ -20,6 +20,7 @@ const std::string help = version_line +
                          "  -e, --execute <CMD>            Execute custom shell or command\n"
                          "      --working-directory <DIR>  Set initial working directory\n"
                          "      --theme <THEME>            Set active theme\n"
+                         "      --no-restore               Start without the saved session\n"
                          "  -h, --help                     Print help information\n"
                          "  -v, --version                  Print version information\n";
 
@@ -47,6 +48,10 @@ Options parse_options(const std::vector<std::string>& args) {
         if (arg == "--") {
             options.command.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
             break;
+        }
+        if (arg == "--no-restore") {
+            options.no_restore = true;
+            continue;
         }
         std::optional<std::string>* value = nullptr;
         if (arg == "-e" || arg == "--execute") {

@@ -25,10 +25,13 @@ struct Options {
     std::vector<std::string> command;
     std::optional<std::string> directory;
     std::optional<std::string> theme;
+    // --no-restore: this launch's window opens without the saved session (which is kept).
+    bool no_restore = false;
 };
 
 // Walks args from index 1 (index 0 is the program name). -h/--help and -v/--version end the
-// walk; -e/--execute, --working-directory/--dir and --theme take the next argument whatever
+// walk; --no-restore is a flag; -e/--execute, --working-directory/--dir and --theme take the
+// next argument whatever
 // it looks like (a later one replaces an earlier one; as the last argument they are ignored);
 // "--" ends the walk and the rest is the command; anything else is ignored.
 Options parse_options(const std::vector<std::string>& args);

@@ -17,6 +17,9 @@ struct LaunchOptions {
     // The environment of the process that asked for the launch (another terminal's shell, a
     // launcher), for the first tab's program; none for this process's own.
     std::optional<Environment> environment;
+    // A plain first start (no command, directory, theme or --no-restore): the window is the
+    // saved session's, if there is one, and the session is kept from then on.
+    bool restore_session = false;
 };
 
 } // namespace ombrix::terminal

@@ -49,6 +49,10 @@ void TerminalPane::add_title_listener(TitleListener listener) {
     title_listeners_.push_back(std::move(listener));
 }
 
+void TerminalPane::add_directory_listener(std::function<void()> listener) {
+    directory_listeners_.push_back(std::move(listener));
+}
+
 namespace {
 
 void configure_widget(VteTerminal* vte) {
@@ -96,6 +100,10 @@ void TerminalPane::connect_tracking() {
         vte, "notify::current-directory-uri", [this](VteTerminal*, GParamSpec*) {
             if (auto directory = backend_.current_directory()) {
                 cwd_ = std::move(*directory);
+                cwd_reported_ = true;
+                for (const auto& listener : directory_listeners_) {
+                    listener();
+                }
             }
         }));
 }

@@ -48,6 +48,8 @@ public:
     const std::string& title() const { return title_; }
     // The shell's working directory as last reported; the start directory until then.
     const std::string& cwd() const { return cwd_; }
+    // Whether cwd() is what the shell reported (not only where it started).
+    bool cwd_reported() const { return cwd_reported_; }
     // The shell's process id; 0 until the spawn completed (and for good if it failed).
     std::uint32_t child_pid() const { return child_pid_; }
     // Whether the shell itself holds the terminal (it is at its prompt), not a program it
@@ -73,6 +75,8 @@ public:
     void grab_focus();
     // Listeners run in the order added, after the pane's own title is updated.
     void add_title_listener(TitleListener listener);
+    // Run after the shell reported a new working directory.
+    void add_directory_listener(std::function<void()> listener);
 
 private:
     TerminalPane(VteBackend backend, GObjectPtr<GtkWidget> container, std::uint64_t id,
@@ -99,7 +103,9 @@ private:
     std::uint32_t child_pid_ = 0;
     bool shell_exited_ = false;
     bool focused_ = false;
+    bool cwd_reported_ = false;
     std::vector<TitleListener> title_listeners_;
+    std::vector<std::function<void()>> directory_listeners_;
     // Handlers on the terminal, ended with the pane: a terminal that outlives its pane (VTE
     // emits "child-exited" while disposing) never calls back into freed state.
     std::vector<ScopedConnection> terminal_connections_;

@@ -1,5 +1,6 @@
 #include "ui/pane/pane_tree.hpp"
 
+#include "ui/next_frame.hpp"
 #include "ui/pane/pane_layout.hpp"
 #include "util/gobject_ptr.hpp"
 #include "util/signal.hpp"
@@ -24,8 +25,18 @@ public:
     static GtkWidget* leaf_widget(const terminal::PaneRef& pane) { return pane->container(); }
     static GtkWidget* paned_widget(const Paned& paned) { return paned.get(); }
 
-    static Paned make_paned(GtkOrientation orientation) {
+    Paned make_paned(GtkOrientation orientation) const {
         Paned paned = ref_sink(gtk_paned_new(orientation));
+        // A divider dragged (or placed) changes the layout a saved session keeps. The paned
+        // may outlive the tree for a moment (the toolkit holds it while it goes), so the
+        // listener is held weakly.
+        connect<void(GtkPaned*, GParamSpec*)>(paned.get(), "notify::position",
+                                              [listener = std::weak_ptr<std::function<void()>>(
+                                                   divider_listener_)](GtkPaned*, GParamSpec*) {
+                                                  if (auto call = listener.lock(); call && *call) {
+                                                      (*call)();
+                                                  }
+                                              });
         gtk_widget_set_hexpand(paned.get(), TRUE);
         gtk_widget_set_vexpand(paned.get(), TRUE);
         gtk_paned_set_resize_start_child(GTK_PANED(paned.get()), TRUE);
@@ -122,8 +133,14 @@ public:
         }
     }
 
+    void set_divider_listener(std::function<void()> listener) {
+        *divider_listener_ = std::move(listener);
+    }
+
 private:
     GObjectPtr<GtkWidget> content_;
+    std::shared_ptr<std::function<void()>> divider_listener_ =
+        std::make_shared<std::function<void()>>();
 };
 
 GObjectPtr<GtkWidget> make_content() {
@@ -141,6 +158,10 @@ struct PaneTree::Impl {
     explicit Impl(GObjectPtr<GtkWidget> content) : host(std::move(content)), layout(host) {}
     GtkPaneHost host;
     PaneLayout<terminal::PaneRef, GtkPaneHost> layout;
+    // Dividers of a restored layout, placed once the tab has been laid out.
+    std::vector<double> pending_shares;
+    NextFrame place_dividers;
+    int placing_attempts = 0;
 };
 
 PaneTree::PaneTree(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -230,6 +251,67 @@ terminal::PaneRef PaneTree::find(std::uint64_t id) const {
 
 terminal::PaneRef PaneTree::focused_pane() const {
     return impl_->layout.focused().value_or(nullptr);
+}
+
+void PaneTree::set_divider_listener(std::function<void()> listener) {
+    impl_->host.set_divider_listener(std::move(listener));
+}
+
+std::vector<config::LayoutNode> PaneTree::layout_state(
+    const std::function<config::PaneState(const terminal::PaneRef&)>& describe) const {
+    std::vector<config::LayoutNode> nodes;
+    std::size_t split_index = 0;
+    impl_->layout.walk(
+        [&](GtkOrientation orientation, double share) {
+            config::LayoutNode node;
+            node.is_split = true;
+            node.orientation = orientation == GTK_ORIENTATION_VERTICAL
+                                   ? config::SplitOrientation::top_bottom
+                                   : config::SplitOrientation::left_right;
+            // Dividers not placed yet (a restored tab never shown) keep their saved shares.
+            node.share = split_index < impl_->pending_shares.size()
+                             ? impl_->pending_shares[split_index]
+                             : share;
+            ++split_index;
+            nodes.push_back(node);
+        },
+        [&](const terminal::PaneRef& pane) {
+            config::LayoutNode node;
+            node.pane = describe(pane);
+            nodes.push_back(std::move(node));
+        });
+    return nodes;
+}
+
+void PaneTree::restore_shares(std::vector<double> shares) {
+    impl_->pending_shares = std::move(shares);
+    impl_->placing_attempts = 0;
+    if (impl_->pending_shares.empty()) {
+        return;
+    }
+    // A tab is laid out only while it is shown: the dividers are placed on its first frame on
+    // screen, when the space they divide is known.
+    connect<void(GtkWidget*)>(impl_->host.content(), "map", [weak = weak_from_this()](GtkWidget*) {
+        if (auto tree = weak.lock()) {
+            tree->place_pending_dividers();
+        }
+    });
+    if (gtk_widget_get_mapped(impl_->host.content())) {
+        place_pending_dividers();
+    }
+}
+
+void PaneTree::place_pending_dividers() {
+    if (impl_->pending_shares.empty()) {
+        return;
+    }
+    impl_->place_dividers.request(impl_->host.content(), [this] {
+        if (impl_->layout.apply_shares(impl_->pending_shares)) {
+            impl_->pending_shares.clear();
+        } else if (++impl_->placing_attempts < 120) {
+            place_pending_dividers();
+        }
+    });
 }
 
 } // namespace ombrix::ui

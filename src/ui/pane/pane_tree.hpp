@@ -1,8 +1,10 @@
 #pragma once
 
+#include "config/session_state.hpp"
 #include "terminal/terminal_pane.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <gtk/gtk.h>
 #include <memory>
 #include <vector>
@@ -51,12 +53,23 @@ public:
     // The pane whose id is focused_id(), or null.
     terminal::PaneRef focused_pane() const;
 
+    // Called whenever a divider moves (dragged, or placed by the toolkit or a restore).
+    void set_divider_listener(std::function<void()> listener);
+    // The tree as a saved session keeps it (pre-order, dividers as shares); describe gives
+    // each pane's part.
+    std::vector<config::LayoutNode>
+    layout_state(const std::function<config::PaneState(const terminal::PaneRef&)>& describe) const;
+    // Puts the dividers (pre-order) at these shares of their splits' space once the tab has
+    // been laid out on screen; layout_state reports them until then.
+    void restore_shares(std::vector<double> shares);
+
     struct Impl;
 
 private:
     explicit PaneTree(std::unique_ptr<Impl> impl);
     // Marks the pane whenever the keyboard focus enters its terminal.
     void follow_keyboard(const terminal::PaneRef& pane);
+    void place_pending_dividers();
     std::unique_ptr<Impl> impl_;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/tab_manager/tab_manager.hpp"
 
+#include "terminal/pane_state.hpp"
 #include "terminal/shell_launch.hpp"
 #include "ui/pane/pane_factory.hpp"
 #include "ui/tab_manager/close_confirmation.hpp"
@@ -27,6 +28,16 @@ PaneTreeRef tree_of(AdwTabPage* page) {
 }
 
 // The tab view currently showing a page, if any.
+// The view selects its first page by itself while appending, before the page has a title;
+// the selection is announced again so the window title gets the tab's title.
+void select_new_page(AdwTabView* view, AdwTabPage* page) {
+    const bool already_selected = adw_tab_view_get_selected_page(view) == page;
+    adw_tab_view_set_selected_page(view, page);
+    if (already_selected) {
+        g_object_notify(G_OBJECT(view), "selected-page");
+    }
+}
+
 AdwTabView* tab_view_of(AdwTabPage* page) {
     GtkWidget* child = adw_tab_page_get_child(page);
     return child ? ADW_TAB_VIEW(gtk_widget_get_ancestor(child, ADW_TYPE_TAB_VIEW)) : nullptr;
@@ -156,12 +167,20 @@ void TabManager::new_tab(const std::optional<std::string>& shell_override,
     terminal::PaneRef pane =
         create_pane(*config_, theme, shell_override, launch.directory, launch.command);
     PaneTreeRef tree = PaneTree::create(pane);
+    AdwTabPage* page = open_tab(pane, tree, launch.environment);
+    select_new_page(view.get(), page);
+    update_tab_indicators();
+    notify_sessions_changed();
+}
 
+AdwTabPage* TabManager::open_tab(const terminal::PaneRef& pane, const PaneTreeRef& tree,
+                                 const std::optional<terminal::Environment>& environment) {
+    auto view = tab_view();
     AdwTabPage* page = adw_tab_view_append(view.get(), tree->content());
     attach_tree(page, tree);
     // The spawn runs on its own while the tab (and, for a window's first tab, the window) is
     // finished: the shell starts as early as its exit can be traced to the page.
-    terminal::launch_shell(pane, exit_handler(page, pane), launch.environment);
+    terminal::launch_shell(pane, exit_handler(page, pane), environment);
     if (auto icon = tab_icon(gtk_widget_get_scale_factor(GTK_WIDGET(view.get())))) {
         adw_tab_page_set_icon(page, G_ICON(icon.get()));
     }
@@ -169,17 +188,107 @@ void TabManager::new_tab(const std::optional<std::string>& shell_override,
     // Keyboard focus can only be given once the terminal is inside the window.
     tree->focus_pane(pane);
     insert_entry(page, tree, adw_tab_view_get_page_position(view.get(), page));
-
-    // The view selects its first page by itself while appending, before the page has a
-    // title; announce the selection again so the window title gets the tab's title.
-    bool already_selected = adw_tab_view_get_selected_page(view.get()) == page;
-    adw_tab_view_set_selected_page(view.get(), page);
-    if (already_selected) {
-        g_object_notify(G_OBJECT(view.get()), "selected-page");
-    }
-    update_tab_indicators();
     track_tab_title(page, pane);
+    follow_pane(pane);
+    tree->set_divider_listener([listener = std::weak_ptr<std::function<void()>>(layout_changed_)] {
+        if (auto call = listener.lock(); call && *call) {
+            (*call)();
+        }
+    });
+    return page;
+}
+
+void TabManager::follow_pane(const terminal::PaneRef& pane) {
+    pane->add_directory_listener(
+        [listener = std::weak_ptr<std::function<void()>>(layout_changed_)] {
+            if (auto call = listener.lock(); call && *call) {
+                (*call)();
+            }
+        });
+}
+
+void TabManager::restore_tab(const config::TabState& state) {
+    auto view = tab_view();
+    if (!view) {
+        return;
+    }
+    const std::vector<config::LayoutNode>& nodes = state.layout;
+    if (!config::layout_pane_count(nodes)) {
+        new_tab(std::nullopt);
+        return;
+    }
+    // Where each node's subtree ends (pre-order): a split's second part starts where its
+    // first part ends.
+    std::vector<std::size_t> end(nodes.size());
+    for (std::size_t i = nodes.size(); i-- > 0;) {
+        end[i] = nodes[i].is_split ? end[end[i + 1]] : i + 1;
+    }
+    auto first_leaf = [&](std::size_t i) {
+        while (nodes[i].is_split) {
+            ++i;
+        }
+        return i;
+    };
+    theme::Theme theme = catalogue_->get(config_->appearance.theme);
+    auto pane_for = [&](std::size_t leaf) {
+        const config::PaneState& saved = nodes[leaf].pane;
+        // A directory gone since falls back like a configured one; a command is never run
+        // again: its pane gets the configured shell.
+        return create_pane(*config_, theme, saved.shell, saved.directory);
+    };
+
+    terminal::PaneRef root_pane = pane_for(first_leaf(0));
+    PaneTreeRef tree = PaneTree::create(root_pane);
+    AdwTabPage* page = open_tab(root_pane, tree, std::nullopt);
+    std::vector<double> shares;
+    // Each split node splits the pane that holds its first leaf; the new pane holds its
+    // second part's first leaf.
+    std::function<void(std::size_t, const terminal::PaneRef&)> build =
+        [&](std::size_t i, const terminal::PaneRef& holder) {
+            if (!nodes[i].is_split) {
+                return;
+            }
+            shares.push_back(nodes[i].share);
+            const std::size_t second = end[i + 1];
+            terminal::PaneRef added = pane_for(first_leaf(second));
+            tree->focus_pane(holder);
+            const GtkOrientation orientation =
+                nodes[i].orientation == config::SplitOrientation::top_bottom
+                    ? GTK_ORIENTATION_VERTICAL
+                    : GTK_ORIENTATION_HORIZONTAL;
+            if (!tree->insert_split(orientation, added)) {
+                return;
+            }
+            terminal::launch_shell(added, exit_handler(page, added));
+            follow_pane(added);
+            build(i + 1, holder);
+            build(second, added);
+        };
+    build(0, root_pane);
+    const std::vector<terminal::PaneRef> panes = tree->leaves();
+    tree->focus_pane(state.focused_pane < panes.size() ? panes[state.focused_pane] : root_pane);
+    tree->restore_shares(std::move(shares));
+    select_new_page(view.get(), page);
+    update_tab_indicators();
     notify_sessions_changed();
+}
+
+std::vector<config::TabState> TabManager::tab_states() const {
+    std::vector<config::TabState> states;
+    const config::Config& config = *config_;
+    for (const TabEntry& entry : tabs_) {
+        config::TabState state;
+        state.layout = entry.tree->layout_state(
+            [&](const terminal::PaneRef& pane) { return pane_state(*pane, config); });
+        const std::vector<terminal::PaneRef> panes = entry.tree->leaves();
+        for (std::size_t i = 0; i < panes.size(); ++i) {
+            if (panes[i]->id() == entry.tree->focused_id()) {
+                state.focused_pane = i;
+            }
+        }
+        states.push_back(std::move(state));
+    }
+    return states;
 }
 
 void TabManager::track_tab_title(AdwTabPage* page, const terminal::PaneRef& pane) {
@@ -267,6 +376,7 @@ void TabManager::split(GtkOrientation orientation) {
             return;
         }
         terminal::launch_shell(pane, exit_handler(selected, pane));
+        follow_pane(pane);
         // If the focused pane vanished meanwhile the new pane is dropped with its terminal.
         tree->insert_split(orientation, pane);
     }
@@ -443,6 +553,17 @@ void TabManager::set_sessions_changed_handler(std::function<void()> handler) {
 void TabManager::notify_sessions_changed() const {
     if (sessions_changed_) {
         sessions_changed_();
+    }
+    notify_layout_changed();
+}
+
+void TabManager::set_layout_changed_handler(std::function<void()> handler) {
+    *layout_changed_ = std::move(handler);
+}
+
+void TabManager::notify_layout_changed() const {
+    if (*layout_changed_) {
+        (*layout_changed_)();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/config.hpp"
+#include "config/session_state.hpp"
 #include "terminal/launch_options.hpp"
 #include "terminal/shell_launch.hpp"
 #include "terminal/terminal_pane.hpp"
@@ -48,6 +49,13 @@ public:
     // Opens a tab with a new terminal and selects it.
     void new_tab(const std::optional<std::string>& shell_override,
                  const terminal::LaunchOptions& launch = {});
+    // Opens a tab as a saved session left it: its split tree with a fresh shell in every
+    // pane (in the pane's directory, with the pane's own shell if it had one), the dividers at
+    // their shares once the tab is on screen, the saved pane focused. A tree that is not one
+    // opens a plain tab. Selects it.
+    void restore_tab(const config::TabState& state);
+    // The tabs as a saved session keeps them, in order.
+    std::vector<config::TabState> tab_states() const;
     // Closes the selected tab through the close question.
     void close_tab();
     void next_tab();
@@ -83,6 +91,9 @@ public:
     // window once its sidebar exists.
     void set_sessions_changed_handler(std::function<void()> handler);
     void notify_sessions_changed() const;
+    // Called whenever what tab_states() gives may have changed: a tab opened, closed, moved or
+    // selected, a split, a divider moved, a shell's directory changed.
+    void set_layout_changed_handler(std::function<void()> handler);
 
     std::vector<Session> sessions() const override;
     void select_session(std::size_t position) override;
@@ -94,6 +105,13 @@ private:
     void on_page_detached(AdwTabPage* page);
     void on_page_reordered(AdwTabPage* page, int position);
     void on_selection_changed();
+    // Puts a new tab of this tree (whose first pane is `pane`) into the view, with its icon,
+    // title and entry; the pane's shell is started. Returns the page.
+    AdwTabPage* open_tab(const terminal::PaneRef& pane, const PaneTreeRef& tree,
+                         const std::optional<terminal::Environment>& environment);
+    // A new pane of this tab follows the session's changes (its directory).
+    void follow_pane(const terminal::PaneRef& pane);
+    void notify_layout_changed() const;
     // Puts an entry at the page's position in the view (clamped to the list).
     void insert_entry(AdwTabPage* page, const PaneTreeRef& tree, int position);
     // The pane tree of the selected tab, or null.
@@ -113,6 +131,8 @@ private:
     theme::CatalogueHandle catalogue_;
     std::vector<TabEntry> tabs_;
     std::function<void()> sessions_changed_;
+    std::shared_ptr<std::function<void()>> layout_changed_ =
+        std::make_shared<std::function<void()>>();
 };
 
 } // namespace ombrix::ui

@@ -14,11 +14,17 @@
 namespace ombrix::ui {
 namespace {
 
-GtkWidget* new_window(AdwApplication* application, const config::Config& config) {
+GtkWidget* new_window(AdwApplication* application, const config::Config& config,
+                      const config::WindowState* restored) {
     // Without restoring, the recorded size and state stay recorded (the window still updates
     // them) but this window starts as a first one would.
     const bool restore = config.general.restore_window_state;
-    const config::WindowConfig initial = restore ? config.window : config::WindowConfig{};
+    config::WindowConfig initial = restore ? config.window : config::WindowConfig{};
+    if (restored != nullptr) {
+        initial.width = restored->width;
+        initial.height = restored->height;
+        initial.is_maximized = restored->maximized;
+    }
     GtkWidget* window =
         GTK_WIDGET(g_object_new(ADW_TYPE_APPLICATION_WINDOW, "application", application, "title",
                                 "Zelvane Terminal", "icon-name", OMBRIX_APP_ID, "default-width",
@@ -130,16 +136,64 @@ void follow_config(GtkWidget* window, const MainWindowRef& record) {
                               [subscription](GtkWidget*) { subscription->reset(); });
 }
 
+constexpr const char* record_key = "ombrix-main-window";
+
+// Tells on_change of every change of the window's part of a saved session: its tabs and
+// panes (through the tab list), its size and maximized state, its sidebar.
+void follow_session_changes(GtkWidget* window, const MainWindow& record,
+                            std::function<void()> on_change) {
+    record.tabs->set_layout_changed_handler(on_change);
+    for (const char* property :
+         {"notify::default-width", "notify::default-height", "notify::maximized"}) {
+        connect<void(GtkWindow*, GParamSpec*)>(
+            window, property, [on_change](GtkWindow*, GParamSpec*) { on_change(); });
+    }
+    if (auto toggle = record.sidebar_toggle.get()) {
+        connect<void(GtkToggleButton*)>(toggle.get(), "toggled",
+                                        [on_change](GtkToggleButton*) { on_change(); });
+    }
+}
+
 } // namespace
+
+MainWindowRef main_window_of(GtkWindow* window) {
+    auto* record = static_cast<MainWindowRef*>(g_object_get_data(G_OBJECT(window), record_key));
+    return record != nullptr ? *record : nullptr;
+}
+
+config::WindowState window_state(const MainWindow& window) {
+    config::WindowState state;
+    if (auto shown = window.window.get()) {
+        int width = 0;
+        int height = 0;
+        gtk_window_get_default_size(shown.get(), &width, &height);
+        state.width = width > 0 ? width : state.width;
+        state.height = height > 0 ? height : state.height;
+        state.maximized = gtk_window_is_maximized(shown.get());
+    }
+    if (auto split = window.split_view.get()) {
+        state.sidebar_visible = compat::split_view_get_show_sidebar(split.get());
+    }
+    state.tabs = window.tabs->tab_states();
+    if (auto view = window.tab_view.get()) {
+        if (AdwTabPage* selected = adw_tab_view_get_selected_page(view.get())) {
+            state.selected_tab =
+                static_cast<std::size_t>(adw_tab_view_get_page_position(view.get(), selected));
+        }
+    }
+    return state;
+}
 
 MainWindowRef build_main_window(AdwApplication* application, const config::StoreHandle& store,
                                 const theme::CatalogueHandle& catalogue,
-                                const terminal::LaunchOptions& launch) {
+                                const terminal::LaunchOptions& launch,
+                                const config::WindowState* restored,
+                                std::function<void()> session_changed) {
     const config::Config& config = store->current();
 
     // The toolkit owns a toplevel window (it is never floating) and, once they are placed in
     // it, every widget below: each is made floating and handed to its parent.
-    GtkWidget* window = new_window(application, config);
+    GtkWidget* window = new_window(application, config, restored);
 
     AdwTabView* tab_view = adw_tab_view_new();
     gtk_widget_set_hexpand(GTK_WIDGET(tab_view), TRUE);
@@ -151,7 +205,14 @@ MainWindowRef build_main_window(AdwApplication* application, const config::Store
     // The first shell is spawned before the rest of the window exists: the spawn runs on its
     // own while the window is built, themed and presented. The tab is announced to the
     // window's handlers once they are connected (below).
-    tabs->new_tab(std::nullopt, launch);
+    if (restored != nullptr && !restored->tabs.empty()) {
+        for (const config::TabState& tab : restored->tabs) {
+            tabs->restore_tab(tab);
+        }
+        tabs->select_session(std::min(restored->selected_tab, restored->tabs.size() - 1));
+    } else {
+        tabs->new_tab(std::nullopt, launch);
+    }
 
     ShortcutMap shortcuts = load_shortcuts(config.shortcuts);
     AdwTabBar* tab_bar = new_tab_bar(tab_view);
@@ -187,14 +248,21 @@ MainWindowRef build_main_window(AdwApplication* application, const config::Store
     });
 
     connect_header_actions(header, *record);
-    // Shown as the configuration last left it.
-    set_sidebar_visible(split_view, header.sidebar_toggle, config.window.sidebar_visible);
+    // Shown as the configuration (or the restored session) last left it.
+    set_sidebar_visible(split_view, header.sidebar_toggle,
+                        restored != nullptr ? restored->sidebar_visible
+                                            : config.window.sidebar_visible);
     follow_tab_title(GTK_WINDOW(window), tab_view);
     install_key_controller(GTK_WINDOW(window), record);
     track_window_state(GTK_WINDOW(window), store);
     ask_before_window_closes(GTK_WINDOW(window), tabs, store->view());
     follow_config(window, record);
     apply_window_theme(*record);
+    g_object_set_data_full(G_OBJECT(window), record_key, new MainWindowRef(record),
+                           [](gpointer data) { delete static_cast<MainWindowRef*>(data); });
+    if (session_changed) {
+        follow_session_changes(window, *record, std::move(session_changed));
+    }
     // The first tab was selected before anything followed the selection: the window title,
     // the keyboard focus, the search bar and the sessions list take it up now.
     g_object_notify(G_OBJECT(tab_view), "selected-page");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/config_store.hpp"
+#include "config/session_state.hpp"
 #include "terminal/launch_options.hpp"
 #include "theme/catalogue.hpp"
 #include "ui/keys/shortcut_map.hpp"
@@ -10,6 +11,7 @@
 #include "util/gobject_ptr.hpp"
 
 #include <adwaita.h>
+#include <functional>
 #include <memory>
 
 namespace ombrix::ui {
@@ -48,8 +50,21 @@ using MainWindowRef = std::shared_ptr<MainWindow>;
 // launch's command and directory, if any, go to that first tab. Until it is destroyed the window
 // follows every change of the store's configuration, wherever it was made. Activation presents
 // the window and drops the record; the window's handlers keep what they need.
+//
+// A restored window (a saved session's) takes its size, maximized state, sidebar, tabs and
+// their split trees from `restored` instead, and opens the launch's tab only if it had none.
+// While it lives, `session_changed` is told of every change of what window_state() gives.
 MainWindowRef build_main_window(AdwApplication* application, const config::StoreHandle& store,
                                 const theme::CatalogueHandle& catalogue,
-                                const terminal::LaunchOptions& launch = {});
+                                const terminal::LaunchOptions& launch = {},
+                                const config::WindowState* restored = nullptr,
+                                std::function<void()> session_changed = nullptr);
+
+// The record of a window built by build_main_window, for as long as the window lives.
+MainWindowRef main_window_of(GtkWindow* window);
+
+// What a saved session keeps of the window: its size (as the next window would be built
+// with it), maximized state, sidebar, tabs and selected tab.
+config::WindowState window_state(const MainWindow& window);
 
 } // namespace ombrix::ui
