@@ -36,7 +36,7 @@ std::optional<std::string> session_file_path() {
 std::optional<SessionState> load_session(const std::string& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 && errno == ENOENT) {
-        say("No saved session in " + path + "; starting with a new window.");
+        // Every first start is one: nothing to report.
         return std::nullopt;
     }
     std::string why;

@@ -16,7 +16,7 @@ std::optional<std::string> session_file_path();
 // The saved session, or none when there is nothing to restore: no file, or one that cannot be
 // used (unreadable, empty, not TOML, another format version, a wrong value), which is also kept
 // under a free backup name beside it so the next save cannot destroy it. Says why on standard
-// error.
+// error, except for a missing file (every first start).
 std::optional<SessionState> load_session(const std::string& path);
 
 // Writes the session with mode 0600 to a fresh file renamed over path (a link at path is

@@ -181,18 +181,20 @@ public:
         }
     }
 
-    // Puts every divider at its share of its split's extent, the splits taken in pre-order
-    // (further shares are ignored, missing ones leave a divider alone). The parts' extents
-    // follow from the content's area and the dividers above them, so one pass places all.
-    // False, touching nothing, while the content has not been laid out.
+    // Puts every divider whose split has been laid out at its share of that split's extent,
+    // the splits taken in pre-order (further shares are ignored, missing ones leave a divider
+    // alone). A split's extent follows from the dividers above it only once those have been
+    // laid out where they now are, and a divider placed before its split was ever laid out
+    // would be clamped to the toolkit's first guess: so this is called frame after frame until
+    // it returns true, when every split was laid out and no divider had to move.
     bool apply_shares(const std::vector<double>& shares) {
-        const PaneArea area = host_.content_area();
-        if (!root_ || !area.known()) {
-            return false;
+        if (!root_) {
+            return true;
         }
         std::size_t next = 0;
-        apply_node(*root_, area, shares, next);
-        return true;
+        bool settled = true;
+        apply_node(*root_, shares, next, settled);
+        return settled;
     }
 
     // The root's widget, if any (the content's only child).
@@ -357,24 +359,27 @@ private:
         walk_node(*split.second, on_split, on_leaf);
     }
 
-    void apply_node(Node& node, PaneArea area, const std::vector<double>& shares,
-                    std::size_t& next) {
+    void apply_node(Node& node, const std::vector<double>& shares, std::size_t& next,
+                    bool& settled) {
         Split* split = std::get_if<Split>(&node.value);
         if (split == nullptr) {
             return;
         }
-        const bool vertical = Host::is_vertical(split->orientation);
-        int position = host_.position(split->paned);
-        if (next < shares.size()) {
-            if (const int placed = position_for(area, vertical, shares[next])) {
-                position = placed;
-                host_.set_position(split->paned, position);
+        const PaneArea area = host_.area_of(host_.paned_widget(split->paned));
+        if (!area.known()) {
+            settled = false;
+        } else if (next < shares.size()) {
+            const int wanted =
+                position_for(area, Host::is_vertical(split->orientation), shares[next]);
+            const int now = host_.position(split->paned);
+            if (wanted > 0 && (wanted > now + 1 || wanted < now - 1)) {
+                host_.set_position(split->paned, wanted);
+                settled = false;
             }
         }
         ++next;
-        const auto [first_area, second_area] = divide_area(area, vertical, position);
-        apply_node(*split->first, first_area, shares, next);
-        apply_node(*split->second, second_area, shares, next);
+        apply_node(*split->first, shares, next, settled);
+        apply_node(*split->second, shares, next, settled);
     }
 
     static const Leaf* first_leaf(const Node& node) {

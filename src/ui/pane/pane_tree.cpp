@@ -162,6 +162,7 @@ struct PaneTree::Impl {
     std::vector<double> pending_shares;
     NextFrame place_dividers;
     int placing_attempts = 0;
+    NextFrame keep_marked_focus;
 };
 
 PaneTree::PaneTree(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -173,6 +174,31 @@ std::shared_ptr<PaneTree> PaneTree::create(const terminal::PaneRef& first_pane) 
         tree->impl_->layout.start(first_pane);
         tree->follow_keyboard(first_pane);
     }
+    // A tab shown for the first time gets the keyboard from the tab view, on its first pane;
+    // the pane marked before (a restored tab's focused pane) takes it back on the next frame.
+    connect<void(GtkWidget*)>(tree->content(), "map", [weak = tree->weak_from_this()](GtkWidget*) {
+        auto self = weak.lock();
+        terminal::PaneRef marked = self ? self->focused_pane() : nullptr;
+        if (!marked) {
+            return;
+        }
+        self->impl_->keep_marked_focus.request(
+            self->content(), [weak, weak_pane = std::weak_ptr<terminal::TerminalPane>(marked)] {
+                auto tree = weak.lock();
+                auto pane = weak_pane.lock();
+                if (!tree || !pane || tree->find(pane->id()) != pane) {
+                    return;
+                }
+                GtkRoot* root = gtk_widget_get_root(tree->content());
+                GtkWidget* focus = root != nullptr ? gtk_root_get_focus(root) : nullptr;
+                // Only a focus the tab view placed inside this tab is moved, never one the
+                // user took elsewhere (the search bar) meanwhile.
+                if (focus != nullptr && gtk_widget_is_ancestor(focus, tree->content()) &&
+                    !gtk_widget_is_ancestor(focus, pane->container())) {
+                    tree->focus_pane(pane);
+                }
+            });
+    });
     return tree;
 }
 
@@ -308,7 +334,7 @@ void PaneTree::place_pending_dividers() {
     impl_->place_dividers.request(impl_->host.content(), [this] {
         if (impl_->layout.apply_shares(impl_->pending_shares)) {
             impl_->pending_shares.clear();
-        } else if (++impl_->placing_attempts < 120) {
+        } else if (++impl_->placing_attempts < 240) {
             place_pending_dividers();
         }
     });

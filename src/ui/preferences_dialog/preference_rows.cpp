@@ -137,14 +137,12 @@ const std::vector<PageLayout>& layout() {
             {Setting::confirm_on_close, "Confirm Closing Running Processes", RowKind::toggle,
              std::nullopt},
             {Setting::copy_on_select, "Copy on Select", RowKind::toggle, std::nullopt}}},
-          {"Shell and Working Directory",
+          {"General",
            {{Setting::shell, "Default Shell Path (empty for auto-detect)", RowKind::entry,
              std::nullopt},
             {Setting::working_directory, "Default Working Directory (empty for home)",
-             RowKind::entry, std::nullopt}}},
-          {"Window",
-           {{Setting::restore_window_state, "Restore Window Size", RowKind::toggle,
-             std::nullopt}}}}},
+             RowKind::entry, std::nullopt},
+            {Setting::restore_window_state, "Restore Session", RowKind::toggle, std::nullopt}}}}},
     };
     return pages;
 }

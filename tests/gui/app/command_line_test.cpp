@@ -27,6 +27,7 @@ const std::string expected_help =
     "  -e, --execute <CMD>            Execute custom shell or command\n"
     "      --working-directory <DIR>  Set initial working directory\n"
     "      --theme <THEME>            Set active theme\n"
+    "      --no-restore               Start without the saved session\n"
     "  -h, --help                     Print help information\n"
     "  -v, --version                  Print version information\n";
 

@@ -227,11 +227,10 @@ TEST_F(PreferencesTest, PagesGroupsAndRowsAsShown) {
         "Audible Bell switch",
         "Confirm Closing Running Processes switch",
         "Copy on Select switch",
-        "group Shell and Working Directory",
+        "group General",
         "Default Shell Path (empty for auto-detect) entry",
         "Default Working Directory (empty for home) entry",
-        "group Window",
-        "Restore Window Size switch",
+        "Restore Session switch",
     };
     EXPECT_THAT(shown, ElementsAreArray(expected));
 }
@@ -294,7 +293,7 @@ TEST_F(PreferencesTest, OpeningShowsTheConfigurationAndSavesNothing) {
                  "");
     EXPECT_TRUE(compat::switch_row_get_active(row(dialog, "Audible Bell")));
     EXPECT_FALSE(compat::switch_row_get_active(row(dialog, "Confirm Closing Running Processes")));
-    EXPECT_TRUE(compat::switch_row_get_active(row(dialog, "Restore Window Size")));
+    EXPECT_TRUE(compat::switch_row_get_active(row(dialog, "Restore Session")));
     EXPECT_FALSE(compat::switch_row_get_active(row(dialog, "Copy on Select")));
 
     // Saves happen as a setting changes, not later.
@@ -595,7 +594,7 @@ TEST_F(PreferencesTest, WindowSizeIsRestoredOnlyWhenAsked) {
     });
     open_window();
     GtkWidget* dialog = open_dialog();
-    flip(dialog, "Restore Window Size");
+    flip(dialog, "Restore Session");
     EXPECT_FALSE(saved().general.restore_window_state);
     compat::preferences_close(dialog);
     gtk_window_destroy(window());

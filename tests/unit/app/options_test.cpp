@@ -121,6 +121,19 @@ TEST(ParseOptions, WalkTakesValuesVerbatimAndIgnoresEverythingElse) {
     }
 }
 
+TEST(ParseOptions, NoRestoreIsAFlagAnywhereBeforeTheCommand) {
+    EXPECT_FALSE(parse_options({"ombrix"}).no_restore);
+    EXPECT_TRUE(parse_options({"ombrix", "--no-restore"}).no_restore);
+    const Options mixed =
+        parse_options({"ombrix", "--theme", "nord", "--no-restore", "--dir", "/"});
+    EXPECT_TRUE(mixed.no_restore);
+    EXPECT_EQ(mixed.theme, "nord");
+    EXPECT_EQ(mixed.directory, "/");
+    // A value, or part of the command, is not the flag.
+    EXPECT_FALSE(parse_options({"ombrix", "--theme", "--no-restore"}).no_restore);
+    EXPECT_FALSE(parse_options({"ombrix", "--", "prog", "--no-restore"}).no_restore);
+}
+
 TEST(CommandArgv, SplitsTheExecuteTextLikeAShellAndPrefersTheArgumentsAfterDashes) {
     struct Case {
         Args args;
@@ -150,7 +163,7 @@ TEST(CommandArgv, SplitsTheExecuteTextLikeAShellAndPrefersTheArgumentsAfterDashe
     }
 }
 
-TEST(HelpText, ElevenLinesWithDescriptionsFromColumn34) {
+TEST(HelpText, TwelveLinesWithDescriptionsFromColumn34) {
     EXPECT_EQ(version_text(), "Zelvane Terminal (ombrix) 0.1.0\n");
     const std::string help(help_text());
     ASSERT_TRUE(help.ends_with('\n'));
@@ -160,7 +173,7 @@ TEST(HelpText, ElevenLinesWithDescriptionsFromColumn34) {
         lines.push_back(help.substr(start, end - start));
         start = end + 1;
     }
-    ASSERT_EQ(lines.size(), 11u);
+    ASSERT_EQ(lines.size(), 12u);
     EXPECT_EQ(lines[0], "Zelvane Terminal (ombrix) 0.1.0");
     EXPECT_EQ(lines[1], "A fast, modern native Linux terminal emulator");
     EXPECT_EQ(lines[2], "");
@@ -171,6 +184,7 @@ TEST(HelpText, ElevenLinesWithDescriptionsFromColumn34) {
         {"  -e, --execute <CMD>", "Execute custom shell or command"},
         {"      --working-directory <DIR>", "Set initial working directory"},
         {"      --theme <THEME>", "Set active theme"},
+        {"      --no-restore", "Start without the saved session"},
         {"  -h, --help", "Print help information"},
         {"  -v, --version", "Print version information"},
     };

@@ -487,15 +487,25 @@ TEST_F(PaneLayoutTest, WalkGivesSharesInPreOrderAndApplyingThemRestoresThePropor
         [&](const test::FakeLeaf& leaf) { walked.push_back(leaf->widget); });
     EXPECT_THAT(walked, testing::ElementsAre("V 0.75", "a", "H 0.25", "b", "c"));
 
-    // In a window half as high and twice as wide.
-    world.content_area = {1600, 300};
-    const std::size_t mark = world.ops.size();
-    ASSERT_TRUE(layout.apply_shares({0.75, 0.25}));
+    // In a window half as high and twice as wide: each divider is placed against its split's
+    // own laid-out extent, and the call reports done only once nothing had to move.
+    world.nodes["P1"].area = {1600, 300};
+    world.nodes["P2"].area = {1600, 75}; // as laid out under P1's old divider
+    std::size_t mark = world.ops.size();
+    EXPECT_FALSE(layout.apply_shares({0.75, 0.25}));
     EXPECT_THAT(ops_since(mark), testing::ElementsAre("P1.position = 225", "P2.position = 400"));
+    world.nodes["P2"].area = {1600, 75};
+    mark = world.ops.size();
+    EXPECT_TRUE(layout.apply_shares({0.75, 0.25}));
+    EXPECT_THAT(ops_since(mark), testing::IsEmpty());
 
-    // Not laid out yet: nothing is touched, the caller tries again later.
-    world.content_area = {};
-    EXPECT_FALSE(layout.apply_shares({0.5, 0.5}));
+    // A split not laid out yet is left alone (the toolkit would clamp a divider placed then),
+    // and the work is not done.
+    world.nodes["P2"].area = {};
+    world.nodes["P1"].position = 100;
+    mark = world.ops.size();
+    EXPECT_FALSE(layout.apply_shares({0.75, 0.25}));
+    EXPECT_THAT(ops_since(mark), testing::ElementsAre("P1.position = 225"));
     EXPECT_EQ(ui::share_of({}, true, 100), 0.5);
     EXPECT_EQ(ui::position_for({100, 200}, true, 0.3), 60);
     EXPECT_EQ(ui::position_for({100, 200}, false, 0.3), 30);
