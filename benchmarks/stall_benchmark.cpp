@@ -3,7 +3,9 @@
 // storm with 100 tabs (sidebar shown and hidden), and splits deep in one tab. Needs a display.
 //   stall_benchmark [search[:pasted]|tabs|titles|splits[:depth]|churn]...   (all but churn when
 //   none is named)
+#include "app/session_keeper.hpp"
 #include "config/config_store.hpp"
+#include "config/session_file.hpp"
 #include "theme/catalogue.hpp"
 #include "ui/main_loop_timer.hpp"
 #include "ui/search_bar/search_bar.hpp"
@@ -18,6 +20,7 @@
 #include <set>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -309,6 +312,137 @@ void bench_churn(Bench& bench) {
     Bench::close_window(window);
 }
 
+// Three windows of a restored session (8 tabs, 20 panes) kept by the session keeper through
+// storms of changes: how often the file is written and the longest block, saving included.
+// With NO_KEEPER set the windows tell nobody of their changes: the same storms without saving.
+void bench_session(Bench& bench) {
+    using namespace ombrix::config;
+    const std::string path = std::string(g_get_home_dir()) + "/bench-session/session.toml";
+    auto pane = [](const char* directory) {
+        LayoutNode node;
+        node.pane.directory = directory;
+        return node;
+    };
+    auto split = [](SplitOrientation orientation, double share) {
+        LayoutNode node;
+        node.is_split = true;
+        node.orientation = orientation;
+        node.share = share;
+        return node;
+    };
+    const auto lr = SplitOrientation::left_right;
+    const auto tb = SplitOrientation::top_bottom;
+    const std::vector<LayoutNode> four{split(lr, 0.3), pane("/tmp"), split(tb, 0.6), pane("/"),
+                                       split(lr, 0.4), pane("/usr"), pane("/var")};
+    WindowState first{
+        1000,
+        700,
+        false,
+        true,
+        0,
+        {TabState{four, 2},
+         TabState{{split(tb, 0.7), pane("/"), split(lr, 0.5), pane("/"), pane("/")}, 0},
+         TabState{{pane("/")}, 0}}};
+    WindowState second{900,
+                       600,
+                       false,
+                       false,
+                       1,
+                       {TabState{{split(lr, 0.5), pane("/"), pane("/")}, 0}, TabState{four, 0},
+                        TabState{{pane("/")}, 0}}};
+    WindowState third{800, 560, false, false, 0, {TabState{four, 0}, TabState{{pane("/")}, 0}}};
+
+    auto keeper =
+        std::make_shared<ombrix::app::SessionKeeper>(GTK_APPLICATION(bench.app), path, bench.store);
+    std::vector<MainWindowRef> windows;
+    for (const WindowState* state : {&first, &second, &third}) {
+        MainWindowRef window = ombrix::ui::build_main_window(
+            bench.app, bench.store, bench.catalogue, {}, state,
+            g_getenv("NO_KEEPER") ? std::function<void()>() : keeper->change_listener());
+        keeper->watch(window->window.get().get());
+        gtk_window_present(window->window.get().get());
+        windows.push_back(window);
+    }
+    pump_until([&] {
+        return std::all_of(windows.begin(), windows.end(),
+                           [](const MainWindowRef& w) { return all_running(*w->tabs); });
+    });
+    pump_for(2000);
+    auto modified = [&] {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0
+                   ? info.st_mtim.tv_nsec + info.st_mtim.tv_sec * 1000000000L
+                   : 0L;
+    };
+    {
+        const auto t = Clock::now();
+        for (int i = 0; i < 10; ++i) {
+            for (const MainWindowRef& window : windows) {
+                (void)ombrix::ui::window_state(*window);
+            }
+        }
+        std::printf("session: capturing the 3 windows takes %.2f ms\n", ms_since(t) / 10);
+        SessionState state;
+        for (const MainWindowRef& window : windows) {
+            state.windows.push_back(ombrix::ui::window_state(*window));
+        }
+        double worst = 0;
+        for (int i = 0; i < 10; ++i) {
+            const auto w = Clock::now();
+            (void)save_session(state, path + ".probe");
+            worst = std::max(worst, ms_since(w));
+        }
+        std::printf("session: writing it takes at worst %.2f ms\n", worst);
+    }
+    // A storm of changes: each step is one change a user makes, every 10 ms for 3 s. Either
+    // a divider dragged (the selected tab's first split) or the window's size asked for
+    // (without a window manager the toolkit lays the window out anew at each step, saving or
+    // not).
+    GtkWidget* content = adw_tab_view_get_selected_page(windows[0]->tab_view.get().get()) != nullptr
+                             ? adw_tab_page_get_child(
+                                   adw_tab_view_get_selected_page(windows[0]->tab_view.get().get()))
+                             : nullptr;
+    GtkWidget* paned = content != nullptr ? gtk_widget_get_first_child(content) : nullptr;
+    for (const char* storm : {"divider drags", "window sizes"}) {
+        const bool dividers = std::string(storm) == "divider drags";
+        if (dividers && (paned == nullptr || !GTK_IS_PANED(paned))) {
+            continue;
+        }
+        longest_block_ms = 0;
+        int writes = 0;
+        long last = modified();
+        const auto start = Clock::now();
+        for (int step = 0; step < 300; ++step) {
+            if (dividers) {
+                gtk_paned_set_position(GTK_PANED(paned), 200 + step % 300);
+            } else {
+                gtk_window_set_default_size(windows[0]->window.get().get(), 900 + step % 200, 650);
+            }
+            pump_for(10);
+            if (const long now = modified(); now != last) {
+                ++writes;
+                last = now;
+            }
+        }
+        const double storm_ms = ms_since(start);
+        const double longest = longest_block_ms;
+        // The last change is written a second later (an idle wait, not a block).
+        pump_for(1500);
+        if (modified() != last) {
+            ++writes;
+        }
+        std::printf("session: 300 %s in %.1f s made %d writes; longest block %.0f ms\n", storm,
+                    storm_ms / 1000.0, writes, longest);
+        std::fflush(stdout);
+    }
+    auto saved = load_session(path);
+    std::printf("session: the file holds %zu windows\n", saved ? saved->windows.size() : 0);
+    std::fflush(stdout);
+    for (MainWindowRef& window : windows) {
+        Bench::close_window(window);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -336,6 +470,9 @@ int main(int argc, char** argv) {
     }
     if (runs("tabs")) {
         bench_tabs(bench);
+    }
+    if (!wanted.empty() && runs("session")) {
+        bench_session(bench);
     }
     if (runs("titles")) {
         bench_titles(bench);
