@@ -105,10 +105,15 @@ void SessionKeeper::save(const config::SessionState& session) {
         return;
     }
     if (auto saved = config::save_session(session, path_); !saved) {
-        std::fprintf(stderr, "The session could not be saved to %s: %s\n", path_.c_str(),
-                     saved.error().c_str());
+        // Said once: what stands in the way (a directory in the file's place) stays there.
+        if (!failure_reported_) {
+            std::fprintf(stderr, "The session could not be saved to %s: %s\n", path_.c_str(),
+                         saved.error().c_str());
+            failure_reported_ = true;
+        }
         return;
     }
+    failure_reported_ = false;
     written_ = session;
 }
 

@@ -44,6 +44,7 @@ private:
     config::StoreHandle store_;
     ui::MainLoopTimer timer_;
     std::optional<config::SessionState> written_;
+    bool failure_reported_ = false;
 };
 
 } // namespace ombrix::app
