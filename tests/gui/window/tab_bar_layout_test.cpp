@@ -75,6 +75,11 @@ TEST_F(TabBarLayoutTest, AtFourHundredTwentyPixelsTheSelectedTabIsWholeAndClearO
 // dot's own width.
 TEST_F(TabBarLayoutTest, TheSelectedTabsDotTakesOnlyItsOwnWidthFromTheTitle) {
     open_window();
+    // At scale 2 the test screen is 640 logical pixels wide: no room for a normal-width
+    // window, where narrow tabs also give the close button its own room.
+    if (gtk_widget_get_width(GTK_WIDGET(window())) < 900) {
+        GTEST_SKIP() << "the screen has no room for a normal-width window";
+    }
     tabs().new_tab(std::nullopt);
     ASSERT_TRUE(wait_for_shells());
     for (const auto& pane : tabs().all_panes()) {
