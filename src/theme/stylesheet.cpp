@@ -346,6 +346,10 @@ constexpr RuleSource rule_sources[] = {
     // 105
     {"tabbar tab button.tab-indicator image, tab button.tab-indicator image",
      "-gtk-icon-size: 8px; margin: 0 2px"},
+    // 107: the window without tabs offers its "New Tab" in the theme's accent, as a switch
+    // that is on shows it, with text that reads on it.
+    {".ombrix-empty-window button.suggested-action",
+     "background-color: [8]; background-image: none; color: [9]"},
     // 106: a drop-down shows its choice in a list row of its own, which the list rows' look
     // (padding, height, a line below) would turn into a box inside the box.
     {"dropdown > button row, dropdown > button row.activatable, listview.inline > row, listview.inline > row.activatable",
@@ -361,7 +365,7 @@ constexpr std::array<std::string_view, 6> no_spacing{"padding: 0",       "paddin
 constexpr std::array<std::string_view, 3> no_background{
     "background: transparent", "background-color: transparent", "background-image: none"};
 
-constexpr int slot_count = 9;
+constexpr int slot_count = 10;
 
 // Literal text followed by the value of a slot (or by nothing, for the last piece).
 struct Piece {
@@ -566,6 +570,13 @@ std::string focus_mark_color(const Theme& theme) {
                                                                                   : "#ffffff";
 }
 
+std::string accent_text_color(const Theme& theme) {
+    const Rgba accent = parse_hex_color(focus_mark_color(theme)).value_or(Rgba{});
+    const Rgba black{0.0f, 0.0f, 0.0f, 1.0f};
+    const Rgba white{1.0f, 1.0f, 1.0f, 1.0f};
+    return contrast_ratio(black, accent) > contrast_ratio(white, accent) ? "#000000" : "#ffffff";
+}
+
 std::string build_stylesheet(const Theme& theme, std::string_view app_font_family) {
     const bool dark = theme.dark;
     const std::array<std::string, slot_count> slots{
@@ -578,6 +589,7 @@ std::string build_stylesheet(const Theme& theme, std::string_view app_font_famil
         dark ? "rgba(255, 255, 255, 0.04)" : "rgba(0, 0, 0, 0.04)",
         css_color(sidebar_background(theme)),
         focus_mark_color(theme),
+        accent_text_color(theme),
     };
 
     const std::vector<Piece>& pieces = template_pieces();

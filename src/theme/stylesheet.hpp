@@ -22,6 +22,9 @@ std::string sidebar_background(const Theme& theme);
 // else its foreground, else black or white, whichever stands out more.
 std::string focus_mark_color(const Theme& theme);
 
+// Text on the accent (focus_mark_color): black or white, whichever reads better on it.
+std::string accent_text_color(const Theme& theme);
+
 // The complete stylesheet for a window.
 std::string build_stylesheet(const Theme& theme, std::string_view app_font_family);
 

@@ -302,6 +302,26 @@ TEST(FocusMarkColor, StandsOutInEveryBuiltInTheme) {
     EXPECT_EQ(focus_mark_color(catalogue.get("kitty-dark")), "#89b4fa");
 }
 
+// The accent also fills the empty window's "New Tab" button: its label must read on it.
+TEST(AccentTextColor, ReadsOnTheAccentInEveryBuiltInTheme) {
+    auto catalogue = ThemeCatalogue::load_from("/nonexistent/ombrix/themes");
+    for (const auto& [name, display_name] : catalogue.list()) {
+        const Theme theme = catalogue.get(name);
+        const auto accent = *parse_hex_color(focus_mark_color(theme));
+        const auto text = *parse_hex_color(accent_text_color(theme));
+        EXPECT_GE(contrast_ratio(text, accent), 4.5) << name;
+    }
+    Theme dark_blue;
+    dark_blue.background = "#ffffff";
+    dark_blue.foreground = "#000000";
+    dark_blue.palette.assign(16, "#000000");
+    dark_blue.palette[4] = "#1a237e";
+    EXPECT_EQ(accent_text_color(dark_blue), "#ffffff");
+    auto rules = parse_rules(build_stylesheet(catalogue.get("kitty-dark"), ""));
+    EXPECT_TRUE(has(find_rule(rules, ".ombrix-empty-window button.suggested-action"),
+                    "color: " + accent_text_color(catalogue.get("kitty-dark"))));
+}
+
 TEST(FocusMarkColor, FallsBackWhereTheThemesColoursDoNotStandOut) {
     struct Case {
         const char* background;
