@@ -25,7 +25,8 @@ constexpr double edge_zone = 16.0;
 // timeout runs on a scrollbar that has gone. The terminal (and with it the adjustment) may
 // outlive the overlay, hence the scoped connections there.
 struct OverlayScrollbar {
-    GtkWidget* scrollbar = nullptr; // a child of the overlay
+    GtkWidget* overlay = nullptr;   // the owner
+    GtkWidget* scrollbar = nullptr; // a child of the overlay, made when first shown
     GObjectPtr<GtkAdjustment> adjustment;
     std::vector<ScopedConnection> connections;
     MainLoopTimer hide_timer;
@@ -48,7 +49,7 @@ bool at_bottom(const OverlayScrollbar& state) {
 
 void hide(OverlayScrollbar& state) {
     state.hide_timer.stop();
-    if (!state.shown) {
+    if (!state.shown || state.scrollbar == nullptr) {
         return;
     }
     state.shown = false;
@@ -58,9 +59,14 @@ void hide(OverlayScrollbar& state) {
     gtk_widget_set_can_target(state.scrollbar, FALSE);
 }
 
+void create_scrollbar(OverlayScrollbar& state);
+
 void show(OverlayScrollbar& state) {
     if (!has_scrollback(state)) {
         return;
+    }
+    if (state.scrollbar == nullptr) {
+        create_scrollbar(state);
     }
     if (!state.shown) {
         state.shown = true;
@@ -128,7 +134,19 @@ void connect_handlers(OverlayScrollbar& state, GtkWidget* overlay) {
         motion, "leave",
         [&state, overlay](GtkEventControllerMotion*) { on_pointer_at(state, overlay, -1.0); });
     gtk_widget_add_controller(overlay, motion);
+}
 
+// Most terminals are never scrolled back: the scrollbar (a few widgets and their styles) is made
+// the first time it is shown.
+void create_scrollbar(OverlayScrollbar& state) {
+    state.scrollbar = gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, state.adjustment.get());
+    gtk_widget_add_css_class(state.scrollbar, "overlay-indicator");
+    gtk_widget_add_css_class(state.scrollbar, "ombrix-scrollbar");
+    gtk_widget_set_halign(state.scrollbar, GTK_ALIGN_END);
+    gtk_widget_set_valign(state.scrollbar, GTK_ALIGN_FILL);
+    gtk_widget_set_focusable(state.scrollbar, FALSE);
+    gtk_widget_set_can_target(state.scrollbar, FALSE);
+    gtk_overlay_add_overlay(GTK_OVERLAY(state.overlay), state.scrollbar);
     // Wide while the pointer is on it, as the toolkit's own overlay scrollbars are.
     GtkEventController* hover = gtk_event_controller_motion_new();
     connect<void(GtkEventControllerMotion*, double, double)>(
@@ -156,15 +174,8 @@ void attach_overlay_scrollbar(const terminal::PaneRef& pane) {
     auto* state = new OverlayScrollbar();
     g_object_set_data_full(G_OBJECT(overlay), state_key, state,
                            [](gpointer data) { delete static_cast<OverlayScrollbar*>(data); });
+    state->overlay = overlay;
     state->adjustment = ref(adjustment);
-    state->scrollbar = gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, adjustment);
-    gtk_widget_add_css_class(state->scrollbar, "overlay-indicator");
-    gtk_widget_add_css_class(state->scrollbar, "ombrix-scrollbar");
-    gtk_widget_set_halign(state->scrollbar, GTK_ALIGN_END);
-    gtk_widget_set_valign(state->scrollbar, GTK_ALIGN_FILL);
-    gtk_widget_set_focusable(state->scrollbar, FALSE);
-    gtk_widget_set_can_target(state->scrollbar, FALSE);
-    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), state->scrollbar);
     connect_handlers(*state, overlay);
 }
 
@@ -174,7 +185,7 @@ GtkWidget* overlay_scrollbar_of(const terminal::TerminalPane& pane) {
 }
 
 bool overlay_scrollbar_shown(GtkWidget* scrollbar) {
-    return gtk_widget_has_css_class(scrollbar, shown_class);
+    return scrollbar != nullptr && gtk_widget_has_css_class(scrollbar, shown_class);
 }
 
 } // namespace ombrix::ui

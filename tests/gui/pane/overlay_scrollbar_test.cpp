@@ -21,8 +21,8 @@ protected:
           window_(pane_) {}
 
     void SetUp() override {
-        scrollbar_ = ui::overlay_scrollbar_of(*pane_);
-        ASSERT_NE(scrollbar_, nullptr);
+        // Made only when first shown: a terminal never scrolled back costs no scrollbar.
+        EXPECT_EQ(ui::overlay_scrollbar_of(*pane_), nullptr);
         adjustment_ = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(pane_->terminal()));
         ASSERT_NE(adjustment_, nullptr);
         ASSERT_TRUE(wait_for_frames(window_.get(), 3));
@@ -39,7 +39,8 @@ protected:
         return gtk_adjustment_get_upper(adjustment_) - gtk_adjustment_get_lower(adjustment_) >
                gtk_adjustment_get_page_size(adjustment_);
     }
-    bool shown() const { return ui::overlay_scrollbar_shown(scrollbar_); }
+    GtkWidget* scrollbar() const { return ui::overlay_scrollbar_of(*pane_); }
+    bool shown() const { return ui::overlay_scrollbar_shown(scrollbar()); }
     // The point a few pixels inside the terminal's right edge, half-way down.
     graphene_point_t right_edge() const {
         GtkWidget* overlay = pane_->overlay();
@@ -52,13 +53,13 @@ protected:
     }
     bool scrollbar_picked() const {
         GtkWidget* picked = picked_at_right_edge();
-        return picked != nullptr &&
-               (picked == scrollbar_ || gtk_widget_is_ancestor(picked, scrollbar_));
+        GtkWidget* bar = scrollbar();
+        return picked != nullptr && bar != nullptr &&
+               (picked == bar || gtk_widget_is_ancestor(picked, bar));
     }
 
     terminal::PaneRef pane_;
     PaneWindow window_;
-    GtkWidget* scrollbar_ = nullptr;
     GtkAdjustment* adjustment_ = nullptr;
 };
 
@@ -114,7 +115,7 @@ TEST_F(OverlayScrollbarTest, DraggingItScrollsTheView) {
     ASSERT_TRUE(wait_for_frames(window_.get(), 3));
     // A hand on the bar moves a little; the bar widens under it.
     ASSERT_TRUE(pointer_at(pane_->overlay(), GRAPHENE_POINT_INIT(slider.x, slider.y - 1)));
-    ASSERT_TRUE(pump_until([&] { return gtk_widget_has_css_class(scrollbar_, "hovering"); }));
+    ASSERT_TRUE(pump_until([&] { return gtk_widget_has_css_class(scrollbar(), "hovering"); }));
     ASSERT_TRUE(xdotool("mousedown 1 sleep 0.1 mousemove_relative -- 0 -150 sleep 0.1 mouseup 1"));
     EXPECT_TRUE(pump_until([&] { return gtk_adjustment_get_value(adjustment_) < bottom - 20; }))
         << "value " << gtk_adjustment_get_value(adjustment_) << ", was " << bottom;
