@@ -3,6 +3,7 @@
 #include "terminal/banner.hpp"
 #include "terminal/environment.hpp"
 #include "terminal/exit_notice.hpp"
+#include "util/poll.hpp"
 #include "util/signal.hpp"
 
 #include <chrono>
@@ -116,28 +117,13 @@ void launch_shell(const PaneRef& pane, ChildExitedHandler on_child_exited,
     }
     // A command (vim, htop) reads the terminal's size once as it starts: it waits until the
     // window has laid the terminal out, or a second at most (a window never shown).
-    struct Waiting {
-        std::weak_ptr<TerminalPane> pane;
-        std::function<void()> start;
-        int polls_left = 100;
-    };
-    g_timeout_add_full(
-        G_PRIORITY_DEFAULT, 10,
-        [](gpointer data) -> gboolean {
-            auto* waiting = static_cast<Waiting*>(data);
-            auto pane = waiting->pane.lock();
-            if (!pane) {
-                return G_SOURCE_REMOVE;
-            }
-            if (gtk_widget_get_width(GTK_WIDGET(pane->terminal())) == 0 &&
-                --waiting->polls_left > 0) {
-                return G_SOURCE_CONTINUE;
-            }
-            waiting->start();
-            return G_SOURCE_REMOVE;
+    util::poll_then(
+        std::chrono::milliseconds(10), 100,
+        [weak] {
+            auto waiting = weak.lock();
+            return waiting && gtk_widget_get_width(GTK_WIDGET(waiting->terminal())) == 0;
         },
-        new Waiting{pane, std::move(start)},
-        [](gpointer data) { delete static_cast<Waiting*>(data); });
+        std::move(start));
 }
 
 } // namespace ombrix::terminal

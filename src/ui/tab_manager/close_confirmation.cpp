@@ -4,7 +4,9 @@
 #include "ui/adw_compat.hpp"
 #include "ui/tab_manager/tab_manager.hpp"
 #include "util/gobject_ptr.hpp"
+#include "util/poll.hpp"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -60,26 +62,17 @@ void run_waiting_now(GtkWindow* window) {
 // The same, once the answered question has gone: a dialog inside the window (newer libadwaita)
 // still counts as open while it animates away. Looked at every 10 ms, for 2 s at most.
 void run_waiting(GtkWindow* window) {
-    struct Check {
-        GWeakPtr<GtkWindow> window;
-        int checks_left = 200;
-    };
-    g_timeout_add_full(
-        G_PRIORITY_DEFAULT, 10,
-        [](gpointer data) -> gboolean {
-            auto* check = static_cast<Check*>(data);
-            auto window = check->window.get();
-            if (!window) {
-                return G_SOURCE_REMOVE;
-            }
-            if (compat::has_open_alert(window.get()) && --check->checks_left > 0) {
-                return G_SOURCE_CONTINUE;
-            }
-            run_waiting_now(window.get());
-            return G_SOURCE_REMOVE;
+    util::poll_then(
+        std::chrono::milliseconds(10), 200,
+        [weak = GWeakPtr<GtkWindow>(window)] {
+            auto shown = weak.get();
+            return shown && compat::has_open_alert(shown.get());
         },
-        new Check{GWeakPtr<GtkWindow>(window)},
-        [](gpointer data) { delete static_cast<Check*>(data); });
+        [weak = GWeakPtr<GtkWindow>(window)] {
+            if (auto shown = weak.get()) {
+                run_waiting_now(shown.get());
+            }
+        });
 }
 
 } // namespace
