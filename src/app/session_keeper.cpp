@@ -44,13 +44,7 @@ void SessionKeeper::changed() {
     if (timer_.waiting()) {
         return;
     }
-    timer_.start(gather_changes, [this] {
-        config::SessionState session = current();
-        // Windows gone at the end leave the last window's own save alone.
-        if (!session.windows.empty()) {
-            save(session);
-        }
-    });
+    timer_.start(gather_changes, [this] { save_open_windows(); });
 }
 
 void SessionKeeper::window_going(GtkWindow* window) {
@@ -70,7 +64,12 @@ void SessionKeeper::flush() {
         return;
     }
     timer_.stop();
+    save_open_windows();
+}
+
+void SessionKeeper::save_open_windows() {
     config::SessionState session = current();
+    // Windows gone at the end leave the last window's own save alone.
     if (!session.windows.empty()) {
         save(session);
     }

@@ -35,6 +35,7 @@ private:
     void changed();
     void window_going(GtkWindow* window);
     void save(const config::SessionState& session);
+    void save_open_windows();
     // The session of the windows open now (built by build_main_window), oldest first, but
     // for one that is leaving.
     config::SessionState current(GtkWindow* leaving = nullptr) const;

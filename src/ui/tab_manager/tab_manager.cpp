@@ -190,21 +190,12 @@ AdwTabPage* TabManager::open_tab(const terminal::PaneRef& pane, const PaneTreeRe
     insert_entry(page, tree, adw_tab_view_get_page_position(view.get(), page));
     track_tab_title(page, pane);
     follow_pane(pane);
-    tree->set_divider_listener([listener = std::weak_ptr<std::function<void()>>(layout_changed_)] {
-        if (auto call = listener.lock(); call && *call) {
-            (*call)();
-        }
-    });
+    tree->set_divider_listener(layout_listener());
     return page;
 }
 
 void TabManager::follow_pane(const terminal::PaneRef& pane) {
-    pane->add_directory_listener(
-        [listener = std::weak_ptr<std::function<void()>>(layout_changed_)] {
-            if (auto call = listener.lock(); call && *call) {
-                (*call)();
-            }
-        });
+    pane->add_directory_listener(layout_listener());
 }
 
 void TabManager::restore_tab(const config::TabState& state) {
@@ -559,6 +550,14 @@ void TabManager::notify_sessions_changed() const {
 
 void TabManager::set_layout_changed_handler(std::function<void()> handler) {
     *layout_changed_ = std::move(handler);
+}
+
+std::function<void()> TabManager::layout_listener() const {
+    return [listener = std::weak_ptr<std::function<void()>>(layout_changed_)] {
+        if (auto call = listener.lock(); call && *call) {
+            (*call)();
+        }
+    };
 }
 
 void TabManager::notify_layout_changed() const {

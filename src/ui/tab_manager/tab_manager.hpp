@@ -112,6 +112,8 @@ private:
     // A new pane of this tab follows the session's changes (its directory).
     void follow_pane(const terminal::PaneRef& pane);
     void notify_layout_changed() const;
+    // Calls the layout handler for a pane or tree of this tab list, which may outlive it.
+    std::function<void()> layout_listener() const;
     // Puts an entry at the page's position in the view (clamped to the list).
     void insert_entry(AdwTabPage* page, const PaneTreeRef& tree, int position);
     // The pane tree of the selected tab, or null.
