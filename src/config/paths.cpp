@@ -93,6 +93,13 @@ std::optional<std::string> state_dir(const PathEnvironment& environment) {
     return std::nullopt;
 }
 
+std::string parent_path(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : path.substr(0, slash);
+}
+
 std::optional<std::string> home_dir() {
     return home_dir(PathEnvironment::system());
 }

@@ -42,6 +42,10 @@ std::optional<std::string> state_dir(const PathEnvironment& environment);
 // config_dir()/themes.
 std::string themes_dir();
 
+// The directory part of a path, as the kernel resolves a relative name in it: "." for a bare
+// name, "/" for a name at the root.
+std::string parent_path(const std::string& path);
+
 // base + "/" + name, without doubling a slash that base already ends with.
 std::string join_path(std::string_view base, std::string_view name);
 

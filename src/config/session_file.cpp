@@ -17,13 +17,6 @@ void say(const std::string& line) {
     std::fflush(stderr);
 }
 
-std::string parent_of(const std::string& path) {
-    const std::string::size_type slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".")
-           : slash == 0               ? std::string("/")
-                                      : path.substr(0, slash);
-}
-
 } // namespace
 
 std::optional<std::string> session_file_path() {
@@ -61,7 +54,7 @@ std::optional<SessionState> load_session(const std::string& path) {
 
 std::expected<void, std::string> save_session(const SessionState& session,
                                               const std::string& path) {
-    const std::string directory = parent_of(path);
+    const std::string directory = parent_path(path);
     if (g_mkdir_with_parents(directory.c_str(), 0700) != 0) {
         return std::unexpected(directory + ": " + util::describe_errno(errno));
     }

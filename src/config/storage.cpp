@@ -61,14 +61,6 @@ std::expected<std::string, int> read_link(const std::string& path) {
     }
 }
 
-// The directory part of a path, as the kernel resolves a relative link in it.
-std::string parent_of(const std::string& path) {
-    const std::string::size_type slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".")
-           : slash == 0               ? std::string("/")
-                                      : path.substr(0, slash);
-}
-
 // The file a save has to replace.
 struct Target {
     std::string path;
@@ -90,7 +82,8 @@ std::expected<Target, int> replacement_target(std::string path) {
         if (!target) {
             return std::unexpected(target.error());
         }
-        path = target->starts_with('/') ? std::move(*target) : join_path(parent_of(path), *target);
+        path =
+            target->starts_with('/') ? std::move(*target) : join_path(parent_path(path), *target);
     }
     return std::unexpected(ELOOP);
 }
@@ -230,7 +223,7 @@ std::optional<std::string> why_settings_are_not_saved(const std::string& directo
         return *reason;
     }
     // The rename needs the folder the file is in.
-    const std::string folder = parent_of(target->path);
+    const std::string folder = parent_path(target->path);
     struct stat info {};
     if (::stat(folder.c_str(), &info) == 0 && ::access(folder.c_str(), W_OK | X_OK) != 0) {
         return "the folder " + folder + " cannot be written";

@@ -546,6 +546,13 @@ std::string hex_text(const Rgba& color) {
     return out;
 }
 
+// Black or white, whichever stands out more on this colour.
+std::string black_or_white_on(const Rgba& color) {
+    const Rgba black{0.0f, 0.0f, 0.0f, 1.0f};
+    const Rgba white{1.0f, 1.0f, 1.0f, 1.0f};
+    return contrast_ratio(black, color) >= contrast_ratio(white, color) ? "#000000" : "#ffffff";
+}
+
 } // namespace
 
 std::string focus_mark_color(const Theme& theme) {
@@ -564,17 +571,11 @@ std::string focus_mark_color(const Theme& theme) {
             return hex_text(*color);
         }
     }
-    const Rgba black{0.0f, 0.0f, 0.0f, 1.0f};
-    const Rgba white{1.0f, 1.0f, 1.0f, 1.0f};
-    return contrast_ratio(black, background) >= contrast_ratio(white, background) ? "#000000"
-                                                                                  : "#ffffff";
+    return black_or_white_on(background);
 }
 
 std::string accent_text_color(const Theme& theme) {
-    const Rgba accent = parse_hex_color(focus_mark_color(theme)).value_or(Rgba{});
-    const Rgba black{0.0f, 0.0f, 0.0f, 1.0f};
-    const Rgba white{1.0f, 1.0f, 1.0f, 1.0f};
-    return contrast_ratio(black, accent) > contrast_ratio(white, accent) ? "#000000" : "#ffffff";
+    return black_or_white_on(parse_hex_color(focus_mark_color(theme)).value_or(Rgba{}));
 }
 
 std::string build_stylesheet(const Theme& theme, std::string_view app_font_family) {
