@@ -9,6 +9,7 @@
 #include "theme/catalogue.hpp"
 #include "ui/main_loop_timer.hpp"
 #include "ui/tab_manager/tab_icons.hpp"
+#include "ui/window/command_notification.hpp"
 #include "ui/window/main_window.hpp"
 #include "ui/window/window_theme.hpp"
 #include "util/gobject_ptr.hpp"
@@ -117,6 +118,8 @@ int run(int argc, char** argv) {
     // Made by the first launch if it is a plain start with restoring on; a first launch that
     // asks for a window of its own leaves the saved session untouched for the next start.
     auto keeper = std::make_shared<std::shared_ptr<SessionKeeper>>();
+    // Clicking a command's notification brings its pane forward.
+    ui::install_show_pane_action(GTK_APPLICATION(application.get()));
     connect<void(GApplication*)>(
         application.get(), "activate", [store, catalogue, next_launch, keeper](GApplication* app) {
             terminal::LaunchOptions launch = std::exchange(*next_launch, {});

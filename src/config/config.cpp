@@ -40,6 +40,8 @@ void Config::normalize() {
     }
 
     terminal.scrollback_lines = std::clamp<std::int64_t>(terminal.scrollback_lines, 100, 1000000);
+    terminal.notify_after_seconds =
+        std::clamp<std::int64_t>(terminal.notify_after_seconds, 0, 86400);
 
     keep_if_known(appearance.cursor_shape, {"block", "ibeam", "underline"}, "block");
     keep_if_known(appearance.cursor_blink, {"system", "on", "off"}, "system");

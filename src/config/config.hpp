@@ -41,6 +41,10 @@ struct TerminalConfig {
     std::int64_t scrollback_lines = 10000;
     bool audible_bell = false;
     bool copy_on_select = false;
+    // Bash, zsh and fish started by the program report their prompts and commands.
+    bool shell_integration = true;
+    // A command that ran at least this long and ends out of view is announced; 0: never.
+    std::int64_t notify_after_seconds = 10;
     bool operator==(const TerminalConfig&) const = default;
 };
 

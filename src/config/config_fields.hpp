@@ -40,6 +40,8 @@ void visit_keys(Section& s, Visitor&& visit) {
     visit(std::string_view("scrollback_lines"), s.scrollback_lines);
     visit(std::string_view("audible_bell"), s.audible_bell);
     visit(std::string_view("copy_on_select"), s.copy_on_select);
+    visit(std::string_view("shell_integration"), s.shell_integration);
+    visit(std::string_view("notify_after_seconds"), s.notify_after_seconds);
 }
 
 template <class Section, class Visitor>

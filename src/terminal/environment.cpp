@@ -1,6 +1,7 @@
 #include "terminal/environment.hpp"
 
 #include "terminal/helper_commands.hpp"
+#include "terminal/shell_integration.hpp"
 #include "util/toolkit_environment.hpp"
 
 #include <unistd.h>
@@ -85,15 +86,22 @@ void keep_helpers_after_profile(std::string_view shell_name, std::vector<std::st
 
 Launch build_launch(const std::string& program, std::string_view shell_name,
                     std::vector<std::string> args, bool login_shell,
-                    const std::optional<Environment>& inherited) {
+                    const std::optional<Environment>& inherited,
+                    const std::optional<std::string>& report_token) {
     const std::optional<std::string> helper_dir = install_helper_commands();
     Environment environment =
         child_environment(inherited ? *inherited : process_environment(), helper_dir,
                           login_shell ? std::optional<std::string>(program) : std::nullopt);
+    Launch launch;
     if (login_shell) {
         keep_helpers_after_profile(shell_name, args, environment, helper_dir);
+        if (report_token && has_shell_hooks(shell_name)) {
+            if (auto integration_dir = install_shell_integration()) {
+                launch.reports =
+                    add_shell_hooks(shell_name, args, environment, *integration_dir, *report_token);
+            }
+        }
     }
-    Launch launch;
     launch.argv.reserve(args.size() + 1);
     launch.argv.push_back(program);
     launch.argv.insert(launch.argv.end(), args.begin(), args.end());

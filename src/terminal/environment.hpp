@@ -44,15 +44,19 @@ void keep_helpers_after_profile(std::string_view shell_name, std::vector<std::st
 struct Launch {
     std::vector<std::string> argv;
     std::vector<std::string> envv;
+    // Whether the shell loads the integration hooks and reports with the token it was given.
+    bool reports = false;
 };
 
 // Installs the helper commands and builds the child's launch from the inherited environment
 // (this process's when none is given):
-// the program with its arguments, and for a login shell its SHELL and the start-up that keeps
-// the helpers on PATH.
+// the program with its arguments, and for a login shell its SHELL, the start-up that keeps
+// the helpers on PATH and, given a report token, the shell integration (for the shells that
+// have hooks).
 Launch build_launch(const std::string& program, std::string_view shell_name,
                     std::vector<std::string> args, bool login_shell,
-                    const std::optional<Environment>& inherited = std::nullopt);
+                    const std::optional<Environment>& inherited = std::nullopt,
+                    const std::optional<std::string>& report_token = std::nullopt);
 
 std::vector<std::string> render_environment(const Environment& environment);
 

@@ -92,34 +92,29 @@ elif [ -r ~/.bash_login ]; then . ~/.bash_login
 elif [ -r ~/.profile ]; then . ~/.profile
 fi
 )sh",
-     put_helpers_first});
+     put_helpers_first,
+     R"sh(# The terminal's shell integration, when it is on: after the user's files, so their prompt
+# settings are in place.
+if [ -n "${OMBRIX_BASH_INTEGRATION-}" ]; then
+  __ombrix_file=$OMBRIX_BASH_INTEGRATION
+  unset OMBRIX_BASH_INTEGRATION
+  if [ -r "$__ombrix_file" ]; then . "$__ombrix_file"; fi
+  unset __ombrix_file
+fi
+)sh"});
 
 namespace {
 
 constexpr unsigned script_mode = 0755;
 constexpr unsigned startup_file_mode = 0644;
 
-struct HelperFile {
-    std::string_view name;
-    std::string_view text;
-    unsigned mode;
-};
-
-const HelperFile helper_files[] = {
+const InstalledFile helper_files[] = {
     {"specs", specs_script, script_mode},
     {"themes", themes_script, script_mode},
     {"ombrix", ombrix_script, script_mode},
     {sh_startup_name, sh_startup_file, startup_file_mode},
     {bash_startup_name, bash_startup_file, startup_file_mode},
 };
-
-bool helper_commands_present(const std::string& helper_dir) {
-    return std::all_of(std::begin(helper_files), std::end(helper_files), [&](const auto& file) {
-        struct stat info {};
-        return ::stat((helper_dir + "/" + std::string(file.name)).c_str(), &info) == 0 &&
-               S_ISREG(info.st_mode);
-    });
-}
 
 // A plain file with exactly this text and mode: nothing to write.
 bool file_in_place(const std::string& path, std::string_view text, unsigned mode) {
@@ -155,19 +150,52 @@ std::optional<std::string> unusable_helper_dir(const std::string& helper_dir) {
     return std::nullopt;
 }
 
-} // namespace
-
-std::expected<void, std::string> write_helper_commands(const std::string& helper_dir) {
-    // A bin that is missing is made; one that exists is checked as it is, never followed.
+// A directory on the way to the files: made when missing, checked as it is, never followed.
+std::expected<void, std::string> usable_directory(const std::string& dir) {
     struct stat info {};
-    if (::lstat(helper_dir.c_str(), &info) != 0) {
-        (void)g_mkdir_with_parents(helper_dir.c_str(), 0777);
+    if (::lstat(dir.c_str(), &info) != 0) {
+        (void)::mkdir(dir.c_str(), 0700);
     }
-    if (auto reason = unusable_helper_dir(helper_dir)) {
+    if (auto reason = unusable_helper_dir(dir)) {
         return std::unexpected(*reason);
     }
-    for (const auto& [name, text, mode] : helper_files) {
-        const std::string path = helper_dir + "/" + std::string(name);
+    return {};
+}
+
+} // namespace
+
+bool installed_files_present(const std::string& dir, std::span<const InstalledFile> files) {
+    return std::all_of(files.begin(), files.end(), [&](const auto& file) {
+        struct stat info {};
+        return ::stat((dir + "/" + std::string(file.name)).c_str(), &info) == 0 &&
+               S_ISREG(info.st_mode);
+    });
+}
+
+std::expected<void, std::string> write_installed_files(const std::string& dir,
+                                                       std::span<const InstalledFile> files) {
+    // The directory itself may sit below directories that do not exist yet (a fresh data
+    // directory); those are the user's and made as usual.
+    struct stat info {};
+    if (::lstat(dir.c_str(), &info) != 0) {
+        (void)g_mkdir_with_parents(dir.c_str(), 0777);
+    }
+    if (auto reason = unusable_helper_dir(dir)) {
+        return std::unexpected(*reason);
+    }
+    for (const auto& [name, text, mode] : files) {
+        // Directories below dir are ours: each is checked like dir before a file goes in.
+        std::string_view rest = name;
+        std::string parent = dir;
+        for (std::size_t slash = rest.find('/'); slash != std::string_view::npos;
+             slash = rest.find('/')) {
+            parent += "/" + std::string(rest.substr(0, slash));
+            rest.remove_prefix(slash + 1);
+            if (auto usable = usable_directory(parent); !usable) {
+                return std::unexpected(parent + ": " + usable.error());
+            }
+        }
+        const std::string path = dir + "/" + std::string(name);
         // Usually the previous run left them in place; writing them again would only cost
         // the launch its flushes to disk.
         if (file_in_place(path, text, mode)) {
@@ -181,6 +209,10 @@ std::expected<void, std::string> write_helper_commands(const std::string& helper
     return {};
 }
 
+std::expected<void, std::string> write_helper_commands(const std::string& helper_dir) {
+    return write_installed_files(helper_dir, helper_files);
+}
+
 std::optional<std::string> install_helper_commands() {
     std::optional<std::string> data = config::data_dir();
     if (!data) {
@@ -191,7 +223,7 @@ std::optional<std::string> install_helper_commands() {
     // since (a cleaned-up data directory) is written again.
     static std::string written_dir;
     static std::string refused_dir;
-    if (helper_dir != written_dir || !helper_commands_present(helper_dir)) {
+    if (helper_dir != written_dir || !installed_files_present(helper_dir, helper_files)) {
         if (auto written = write_helper_commands(helper_dir); !written) {
             // Said once per directory; the shells run without the helpers.
             if (helper_dir != refused_dir) {

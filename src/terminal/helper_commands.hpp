@@ -3,6 +3,7 @@
 
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,26 @@ extern const std::string sh_startup_file;
 extern const std::string bash_startup_file;
 inline constexpr std::string_view sh_startup_name = ".sh_startup";
 inline constexpr std::string_view bash_startup_name = ".bash_startup";
+
+// A file the program installs for its shells: its path below the target directory ("zsh/.zshenv"),
+// its text and its mode.
+struct InstalledFile {
+    std::string_view name;
+    std::string_view text;
+    unsigned mode;
+};
+
+// Writes the files into dir, creating dir and the directories between it and each file as
+// needed. Each file is written to a temporary file and renamed into place (a running shell
+// never reads half a file; a planted link is replaced, not followed), and left alone when it
+// already holds its text and mode. A directory on the way that is a symbolic link, not a
+// directory, another user's or not writable is refused with the reason, and nothing more is
+// written; failures of single files are ignored.
+std::expected<void, std::string> write_installed_files(const std::string& dir,
+                                                       std::span<const InstalledFile> files);
+
+// Whether every one of the files is a regular file below dir.
+bool installed_files_present(const std::string& dir, std::span<const InstalledFile> files);
 
 // Writes the three scripts (mode 0755) and the two start-up files (0644) into helper_dir,
 // creating it if needed. Each script is

@@ -3,6 +3,7 @@
 #include "terminal/banner.hpp"
 #include "terminal/environment.hpp"
 #include "terminal/exit_notice.hpp"
+#include "terminal/shell_report.hpp"
 #include "util/poll.hpp"
 #include "util/signal.hpp"
 
@@ -49,8 +50,12 @@ void launch_shell(const PaneRef& pane, ChildExitedHandler on_child_exited,
                   const std::optional<Environment>& inherited) {
     VteTerminal* vte = pane->terminal();
 
-    Launch launch =
-        build_launch(pane->shell_, pane->shell_name_, pane->args_, pane->login_shell_, inherited);
+    // A shell with hooks gets a secret of its own; the reports that carry it are its.
+    const std::optional<std::string> token =
+        pane->integrate_shell_ ? new_report_token() : std::nullopt;
+    Launch launch = build_launch(pane->shell_, pane->shell_name_, pane->args_, pane->login_shell_,
+                                 inherited, token);
+    pane->report_token_ = launch.reports ? token : std::nullopt;
 
     std::weak_ptr<TerminalPane> weak = pane;
     const auto started = std::chrono::steady_clock::now();

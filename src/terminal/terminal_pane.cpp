@@ -1,6 +1,8 @@
 #include "terminal/terminal_pane.hpp"
 
+#include "terminal/process.hpp"
 #include "terminal/shell.hpp"
+#include "terminal/shell_report.hpp"
 #include "util/heap.hpp"
 #include "util/signal.hpp"
 
@@ -30,6 +32,75 @@ bool TerminalPane::shell_holds_terminal() const {
     const auto group = backend_.foreground_process_group();
     // The shell leads its own process group.
     return !group || *group == static_cast<std::int64_t>(child_pid_);
+}
+
+bool TerminalPane::busy() const {
+    if (child_pid_ == 0 || shell_exited_) {
+        return false;
+    }
+    if (!shell_holds_terminal()) {
+        return true;
+    }
+    switch (commands_.activity()) {
+    case ShellActivity::running:
+        return true;
+    case ShellActivity::at_prompt:
+        if (auto jobs = commands_.jobs_at_prompt()) {
+            // The count is from the prompt: jobs that ended since are not waited for.
+            return *jobs > 0 && has_jobs(child_pid_);
+        }
+        break;
+    case ShellActivity::unreported:
+        break;
+    }
+    // A background or stopped job is a child in a group of its own.
+    return has_jobs(child_pid_);
+}
+
+bool TerminalPane::jump_to_prompt(JumpDirection direction) {
+    auto target = prompt_jump_target(prompt_marks_.rows(), backend_.scroll_state(), direction);
+    if (!target) {
+        return false;
+    }
+    backend_.scroll_to(*target);
+    return true;
+}
+
+void TerminalPane::add_activity_listener(ActivityListener listener) {
+    activity_listeners_.push_back(std::move(listener));
+}
+
+void TerminalPane::mark_prompt() {
+    prompt_marks_.add(backend_.cursor_row());
+    prompt_marks_.forget_before(static_cast<std::int64_t>(backend_.scroll_state().lower));
+}
+
+void TerminalPane::read_report() {
+    if (!report_token_) {
+        return;
+    }
+    auto address = backend_.current_file_address();
+    if (!address) {
+        return;
+    }
+    auto report = parse_shell_report(*address, *report_token_);
+    if (!report) {
+        return;
+    }
+    const auto now = CommandTracker::Clock::now();
+    std::optional<CommandOutcome> ended;
+    if (const auto* prompt = std::get_if<PromptReport>(&*report)) {
+        ended = commands_.on_prompt(*prompt, now);
+#if !VTE_CHECK_VERSION(0, 78, 0)
+        // Newer terminals mark prompts from their own shell property (see connect_tracking).
+        mark_prompt();
+#endif
+    } else {
+        commands_.on_command(std::get<CommandReport>(*report), now);
+    }
+    for (const auto& listener : activity_listeners_) {
+        listener(ended);
+    }
 }
 
 void TerminalPane::set_focus_mark(bool marked) {
@@ -108,6 +179,27 @@ void TerminalPane::connect_tracking() {
         }));
 }
 
+// The shell's reports and prompts. They come in the terminal's output stream, read by the
+// terminal in batches: a report is seen once the batch that holds it has been taken in, with
+// the cursor where the batch left it. A shell waits for input right after its prompt, so the
+// batch with a prompt's report ends at that prompt, even after long output.
+void TerminalPane::connect_tracking_reports() {
+    VteTerminal* vte = terminal();
+#if VTE_CHECK_VERSION(0, 78, 0)
+    terminal_connections_.push_back(connect_scoped<void(VteTerminal*, const char*)>(
+        vte, "termprop-changed::" VTE_TERMPROP_CURRENT_FILE_URI,
+        [this](VteTerminal*, const char*) { read_report(); }));
+    // The terminal's own shell property marks prompts: from the terminal's hooks and from any
+    // other shell script that signals it.
+    terminal_connections_.push_back(connect_scoped<void(VteTerminal*, const char*)>(
+        vte, "termprop-changed::" VTE_TERMPROP_SHELL_PRECMD,
+        [this](VteTerminal*, const char*) { mark_prompt(); }));
+#else
+    terminal_connections_.push_back(connect_scoped<void(VteTerminal*)>(
+        vte, "current-file-uri-changed", [this](VteTerminal*) { read_report(); }));
+#endif
+}
+
 PaneRef create_terminal_pane(const config::Config& config, const theme::Theme& theme,
                              const std::optional<std::string>& shell_override,
                              const std::optional<std::string>& directory_override,
@@ -148,7 +240,9 @@ PaneRef create_terminal_pane(const config::Config& config, const theme::Theme& t
                                   std::move(working_directory)));
     pane->overlay_ = overlay;
     pane->login_shell_ = !command || command->login_shell;
+    pane->integrate_shell_ = config.terminal.shell_integration;
     pane->connect_tracking();
+    pane->connect_tracking_reports();
     return pane;
 }
 

@@ -2,7 +2,9 @@
 
 #include "config/config.hpp"
 #include "terminal/command.hpp"
+#include "terminal/command_tracker.hpp"
 #include "terminal/environment.hpp"
+#include "terminal/prompt_marks.hpp"
 #include "terminal/shell.hpp"
 #include "terminal/vte_backend.hpp"
 #include "theme/theme.hpp"
@@ -26,6 +28,9 @@ using PaneRef = std::shared_ptr<TerminalPane>;
 using ChildExitedHandler = std::function<void()>;
 // Called with the pane's new title after the shell changed it.
 using TitleListener = std::function<void(const std::string& title)>;
+// Called after each report of the shell's hooks, with the outcome of the command line that a
+// prompt ended (none for other reports).
+using ActivityListener = std::function<void(const std::optional<CommandOutcome>& ended)>;
 
 // One terminal with its shell: a leaf of a tab's pane tree. Shared by the tree, the tab
 // list's look-ups and (weakly) the terminal's own signal handlers. Its shell, title,
@@ -59,6 +64,21 @@ public:
     bool shell_exited() const { return shell_exited_; }
     // Whether the pane carries its tab's focus mark.
     bool focused() const { return focused_; }
+    // Whether the shell runs something the user may not want to lose: a program holding the
+    // terminal, a command line it reports running, or a job of the user's. At a reported
+    // prompt the jobs are the ones the shell counts (its own helpers in groups of their own,
+    // such as prompt daemons, are not); without reports every child in a group of its own.
+    bool busy() const;
+
+    // Whether the shell was started with the integration hooks (shell_integration.hpp).
+    bool reports_commands() const { return report_token_.has_value(); }
+    // What the hooks reported: the running command line, the last outcome.
+    const CommandTracker& commands() const { return commands_; }
+    // The rows of the prompts the shell showed.
+    const PromptMarks& prompt_marks() const { return prompt_marks_; }
+    // Scrolls the view to the previous or next prompt; false when there is none that way.
+    bool jump_to_prompt(JumpDirection direction);
+    void add_activity_listener(ActivityListener listener);
 
     VteTerminal* terminal() const { return backend_.terminal(); }
     // The vertical box holding the terminal: the widget placed in the pane tree.
@@ -82,6 +102,11 @@ private:
     TerminalPane(VteBackend backend, GObjectPtr<GtkWidget> container, std::uint64_t id,
                  ShellChoice shell, std::string cwd);
     void connect_tracking();
+    void connect_tracking_reports();
+    // A new "current file" address: a report when it is one of the shell's.
+    void read_report();
+    // The shell's prompt is on the cursor's row.
+    void mark_prompt();
 
     friend PaneRef create_terminal_pane(const config::Config& config, const theme::Theme& theme,
                                         const std::optional<std::string>& shell_override,
@@ -104,6 +129,13 @@ private:
     bool shell_exited_ = false;
     bool focused_ = false;
     bool cwd_reported_ = false;
+    // Whether a new shell gets the integration hooks (the configuration when the pane was made).
+    bool integrate_shell_ = false;
+    // The secret the shell's reports carry; none when it has no hooks.
+    std::optional<std::string> report_token_;
+    CommandTracker commands_;
+    PromptMarks prompt_marks_;
+    std::vector<ActivityListener> activity_listeners_;
     std::vector<TitleListener> title_listeners_;
     std::vector<std::function<void()>> directory_listeners_;
     // Handlers on the terminal, ended with the pane: a terminal that outlives its pane (VTE

@@ -357,4 +357,48 @@ std::optional<std::string> VteBackend::current_directory() const {
 #endif
 }
 
+std::optional<std::string> VteBackend::current_file_address() const {
+#if VTE_CHECK_VERSION(0, 78, 0)
+    std::unique_ptr<GUri, decltype(&g_uri_unref)> reported(
+        vte_terminal_ref_termprop_uri_by_id(terminal_.get(), VTE_PROPERTY_ID_CURRENT_FILE_URI),
+        &g_uri_unref);
+    if (!reported) {
+        return std::nullopt;
+    }
+    const GCharPtr uri(g_uri_to_string(reported.get()));
+    return std::string(uri.get());
+#else
+    const char* uri = vte_terminal_get_current_file_uri(terminal_.get());
+    if (uri == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(uri);
+#endif
+}
+
+std::int64_t VteBackend::cursor_row() const {
+    glong column = 0;
+    glong row = 0;
+    vte_terminal_get_cursor_position(terminal_.get(), &column, &row);
+    return row;
+}
+
+ScrollState VteBackend::scroll_state() const {
+    GtkAdjustment* adjustment = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(terminal_.get()));
+    if (adjustment == nullptr) {
+        return {};
+    }
+    return ScrollState{.lower = gtk_adjustment_get_lower(adjustment),
+                       .upper = gtk_adjustment_get_upper(adjustment),
+                       .page = gtk_adjustment_get_page_size(adjustment),
+                       .top = gtk_adjustment_get_value(adjustment)};
+}
+
+void VteBackend::scroll_to(double row) {
+    if (GtkAdjustment* adjustment =
+            gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(terminal_.get()))) {
+        gtk_adjustment_set_value(adjustment, row);
+    }
+}
+
 } // namespace ombrix::terminal

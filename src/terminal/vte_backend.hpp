@@ -1,5 +1,6 @@
 #pragma once
 
+#include "terminal/prompt_marks.hpp"
 #include "theme/theme.hpp"
 #include "util/gobject_ptr.hpp"
 
@@ -44,6 +45,13 @@ public:
     virtual double font_scale() const = 0;
     virtual std::optional<std::string> window_title() const = 0;
     virtual std::optional<std::string> current_directory() const = 0;
+    // The "current file" address the shell last set; none when it set none.
+    virtual std::optional<std::string> current_file_address() const = 0;
+    // The cursor's row, counted as the scroll state counts rows.
+    virtual std::int64_t cursor_row() const = 0;
+    virtual ScrollState scroll_state() const = 0;
+    // Makes row the first row in view.
+    virtual void scroll_to(double row) = 0;
 };
 
 // The terminal view over one VteTerminal. Copies share the widget and the cells.
@@ -75,6 +83,10 @@ public:
     double font_scale() const override { return *font_scale_; }
     std::optional<std::string> window_title() const override;
     std::optional<std::string> current_directory() const override;
+    std::optional<std::string> current_file_address() const override;
+    std::int64_t cursor_row() const override;
+    ScrollState scroll_state() const override;
+    void scroll_to(double row) override;
 
     double opacity() const { return *opacity_; }
     void set_opacity(double opacity) { *opacity_ = opacity; }

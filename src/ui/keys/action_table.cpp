@@ -27,6 +27,8 @@ constexpr std::array<KeyCombo, 1> sidebar_extras{{{'b', C | S}}};
 constexpr std::array<KeyCombo, 3> zoom_in_extras{{{'=', C}, {'+', C | S}, {keys::KP_Add, C}}};
 constexpr std::array<KeyCombo, 1> zoom_out_extras{{{keys::KP_Subtract, C}}};
 constexpr std::array<KeyCombo, 1> zoom_reset_extras{{{keys::KP_0, C}}};
+constexpr std::array<KeyCombo, 1> previous_prompt_extras{{{keys::KP_Up, C | S}}};
+constexpr std::array<KeyCombo, 1> next_prompt_extras{{{keys::KP_Down, C | S}}};
 
 using enum WindowAction;
 
@@ -50,6 +52,8 @@ constexpr std::array<ActionRow, window_action_count> rows{{
     {zoom_in,          "zoom_in",          "<Primary>plus",      {'+', C},              zoom_in_extras,    "Zoom In",          nullptr,                    true,  false},
     {zoom_out,         "zoom_out",         "<Primary>minus",     {'-', C},              zoom_out_extras,   "Zoom Out",         nullptr,                    true,  false},
     {zoom_reset,       "zoom_reset",       "<Primary>0",         {'0', C},              zoom_reset_extras, "Reset Zoom",       nullptr,                    true,  false},
+    {previous_prompt,  "previous_prompt",  "<Primary><Shift>Up", {keys::Up, C | S},     previous_prompt_extras, "Previous Prompt", nullptr,            true,  false},
+    {next_prompt,      "next_prompt",      "<Primary><Shift>Down", {keys::Down, C | S}, next_prompt_extras, "Next Prompt",     nullptr,                    true,  false},
 }};
 // clang-format on
 

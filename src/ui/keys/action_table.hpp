@@ -39,10 +39,12 @@ enum class WindowAction {
     zoom_in,
     zoom_out,
     zoom_reset,
+    previous_prompt,
+    next_prompt,
 };
 
 inline constexpr std::size_t window_action_count =
-    static_cast<std::size_t>(WindowAction::zoom_reset) + 1;
+    static_cast<std::size_t>(WindowAction::next_prompt) + 1;
 
 inline constexpr std::uint32_t shift_mask = 0x1;
 inline constexpr std::uint32_t control_mask = 0x4;

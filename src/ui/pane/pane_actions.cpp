@@ -23,6 +23,12 @@ bool run_pane_action(WindowAction action, terminal::TerminalPane& pane) {
     case WindowAction::zoom_reset:
         backend.zoom_reset();
         return true;
+    case WindowAction::previous_prompt:
+        (void)pane.jump_to_prompt(terminal::JumpDirection::previous);
+        return true;
+    case WindowAction::next_prompt:
+        (void)pane.jump_to_prompt(terminal::JumpDirection::next);
+        return true;
     default:
         return false;
     }

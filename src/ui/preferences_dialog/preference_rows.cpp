@@ -2,6 +2,7 @@
 
 #include "util/unicode.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -92,6 +93,8 @@ template <class C> auto* bool_key(C& config, Setting setting) {
         return &config.terminal.copy_on_select;
     case Setting::restore_window_state:
         return &config.general.restore_window_state;
+    case Setting::shell_integration:
+        return &config.terminal.shell_integration;
     default:
         return Result{nullptr};
     }
@@ -142,7 +145,12 @@ const std::vector<PageLayout>& layout() {
              std::nullopt},
             {Setting::working_directory, "Default Working Directory (empty for home)",
              RowKind::entry, std::nullopt},
-            {Setting::restore_window_state, "Restore Session", RowKind::toggle, std::nullopt}}}}},
+            {Setting::restore_window_state, "Restore Session", RowKind::toggle, std::nullopt}}},
+          {"Shell Integration",
+           {{Setting::shell_integration, "Mark Prompts and Report Commands", RowKind::toggle,
+             std::nullopt},
+            {Setting::notify_after_seconds, "Notify After Long Commands (seconds, 0 for never)",
+             RowKind::spin, SpinRange{0, 86400, 1, 10, 1, 0}}}}}},
     };
     return pages;
 }
@@ -178,6 +186,9 @@ unsigned combo_position(const config::Config& config, Setting setting, const The
 double spin_value(const config::Config& config, Setting setting) {
     if (setting == Setting::scrollback_lines) {
         return static_cast<double>(config.terminal.scrollback_lines);
+    }
+    if (setting == Setting::notify_after_seconds) {
+        return static_cast<double>(config.terminal.notify_after_seconds);
     }
     const double* key = float_key(config, setting);
     return key ? *key : 0.0;
@@ -246,6 +257,11 @@ double as_shown(double value, unsigned digits) {
 bool write_spin(config::Config& config, Setting setting, double value) {
     if (setting == Setting::scrollback_lines) {
         config.terminal.scrollback_lines = to_line_count(value);
+        return true;
+    }
+    if (setting == Setting::notify_after_seconds) {
+        config.terminal.notify_after_seconds =
+            std::isfinite(value) ? std::clamp<std::int64_t>(std::llround(value), 0, 86400) : 10;
         return true;
     }
     double* key = float_key(config, setting);

@@ -32,6 +32,8 @@ enum class Setting {
     shell,
     working_directory,
     restore_window_state,
+    shell_integration,
+    notify_after_seconds,
 };
 
 enum class RowKind { combo, spin, entry, toggle };

@@ -12,4 +12,25 @@ std::string session_label(std::size_t position, std::string_view title, std::siz
     return label;
 }
 
+std::string session_caption(const SessionActivity& activity) {
+    if (activity.running) {
+        return activity.command_line.empty() ? std::string("Running") : activity.command_line;
+    }
+    if (activity.exit_status && activity.duration) {
+        return *activity.duration;
+    }
+    return {};
+}
+
+std::optional<std::string> session_status_tooltip(const SessionActivity& activity) {
+    if (activity.running || !activity.exit_status) {
+        return std::nullopt;
+    }
+    std::string tooltip = "Exit status " + std::to_string(*activity.exit_status);
+    if (!activity.command_line.empty()) {
+        tooltip += ": " + activity.command_line;
+    }
+    return tooltip;
+}
+
 } // namespace ombrix::ui

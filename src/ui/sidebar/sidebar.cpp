@@ -67,6 +67,29 @@ GtkWidget* text_button(const char* text, const char* tooltip) {
 constexpr const char* row_label_key = "ombrix-session-label";
 constexpr const char* row_box_key = "ombrix-session-box";
 constexpr const char* row_image_key = "ombrix-session-image";
+constexpr const char* row_caption_key = "ombrix-session-caption";
+constexpr const char* row_status_key = "ombrix-session-status";
+
+// The caption under the title and the last outcome's mark, as the activity says.
+void show_activity(GtkWidget* row, const SessionActivity& activity) {
+    auto* caption = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(row), row_caption_key));
+    const std::string text = session_caption(activity);
+    gtk_label_set_text(GTK_LABEL(caption), text.c_str());
+    gtk_widget_set_visible(caption, !text.empty());
+
+    auto* status = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(row), row_status_key));
+    const auto tooltip = session_status_tooltip(activity);
+    gtk_widget_set_visible(status, tooltip.has_value());
+    if (!tooltip) {
+        return;
+    }
+    const bool failed = activity.exit_status.value_or(0) != 0;
+    gtk_image_set_from_icon_name(GTK_IMAGE(status),
+                                 failed ? "dialog-error-symbolic" : "object-select-symbolic");
+    gtk_widget_remove_css_class(status, failed ? "success" : "error");
+    gtk_widget_add_css_class(status, failed ? "error" : "success");
+    gtk_widget_set_tooltip_text(status, tooltip->c_str());
+}
 
 GtkWidget* selection_dot() {
     GtkWidget* dot = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
@@ -85,6 +108,9 @@ void update_session_row(GtkWidget* row, std::size_t position, const Session& sho
         auto* label = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(row), row_label_key));
         std::string text = session_label(position, record.title, record.pane_count);
         gtk_label_set_text(GTK_LABEL(label), text.c_str());
+    }
+    if (shown.activity != record.activity) {
+        show_activity(row, record.activity);
     }
     if (shown.selected == record.selected) {
         return;
@@ -124,7 +150,26 @@ GtkWidget* session_row(std::size_t position, const Session& record, GdkTexture* 
     // being cut off.
     gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
     gtk_widget_add_css_class(label, "ombrix-sidebar-session-label");
-    gtk_box_append(GTK_BOX(box), label);
+    // The command line running, or how long the last one took, under the title.
+    GtkWidget* caption = gtk_label_new(nullptr);
+    gtk_widget_set_halign(caption, GTK_ALIGN_START);
+    gtk_label_set_ellipsize(GTK_LABEL(caption), PANGO_ELLIPSIZE_END);
+    gtk_widget_add_css_class(caption, "caption");
+    gtk_widget_add_css_class(caption, "dim-label");
+    gtk_widget_add_css_class(caption, "ombrix-sidebar-session-caption");
+    GtkWidget* texts = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_widget_set_hexpand(texts, TRUE);
+    gtk_widget_set_valign(texts, GTK_ALIGN_CENTER);
+    gtk_box_append(GTK_BOX(texts), label);
+    gtk_box_append(GTK_BOX(texts), caption);
+    gtk_box_append(GTK_BOX(box), texts);
+    GtkWidget* status = gtk_image_new();
+    gtk_image_set_pixel_size(GTK_IMAGE(status), 14);
+    gtk_widget_set_valign(status, GTK_ALIGN_CENTER);
+    gtk_box_append(GTK_BOX(box), status);
+    g_object_set_data(G_OBJECT(row), row_caption_key, caption);
+    g_object_set_data(G_OBJECT(row), row_status_key, status);
+    show_activity(row, record.activity);
     if (record.selected) {
         gtk_box_append(GTK_BOX(box), selection_dot());
     }

@@ -1,11 +1,11 @@
 #include "ui/tab_manager/close_confirmation.hpp"
 
-#include "terminal/process.hpp"
 #include "ui/adw_compat.hpp"
 #include "ui/tab_manager/tab_manager.hpp"
 #include "util/gobject_ptr.hpp"
 #include "util/poll.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -13,15 +13,8 @@
 namespace ombrix::ui {
 
 bool runs_a_program(const std::vector<terminal::PaneRef>& panes) {
-    for (const auto& pane : panes) {
-        // A program in the foreground holds the terminal; a background or stopped job is a
-        // child in a group of its own.
-        if (pane->child_pid() != 0 &&
-            (!pane->shell_holds_terminal() || terminal::has_jobs(pane->child_pid()))) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(panes.begin(), panes.end(),
+                       [](const terminal::PaneRef& pane) { return pane->busy(); });
 }
 
 std::string close_question_body(Closing what, int busy_tabs) {

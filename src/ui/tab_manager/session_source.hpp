@@ -1,6 +1,8 @@
 #pragma once
+// Core library: toolkit-free (no GTK, GDK, libadwaita or VTE).
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,10 +10,23 @@
 // tab list implements it; the sidebar reads nothing else of the tab list.
 namespace ombrix::ui {
 
+// What the shell of a tab's focused pane reports doing (nothing without shell integration).
+struct SessionActivity {
+    bool running = false;
+    // The command line running, or the one whose outcome is shown (may be empty).
+    std::string command_line;
+    // How the last command line ended, until the next one starts.
+    std::optional<int> exit_status;
+    // Its duration as shown, when it is worth showing.
+    std::optional<std::string> duration;
+    bool operator==(const SessionActivity&) const = default;
+};
+
 struct Session {
     std::string title;
     std::size_t pane_count = 0;
     bool selected = false;
+    SessionActivity activity;
     bool operator==(const Session&) const = default;
 };
 

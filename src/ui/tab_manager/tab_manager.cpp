@@ -12,6 +12,24 @@
 namespace ombrix::ui {
 namespace {
 
+// What the sidebar shows of a pane's shell.
+SessionActivity session_activity(const terminal::PaneRef& pane) {
+    SessionActivity activity;
+    if (!pane) {
+        return activity;
+    }
+    const terminal::CommandTracker& commands = pane->commands();
+    if (commands.activity() == terminal::ShellActivity::running) {
+        activity.running = true;
+        activity.command_line = commands.running_command();
+    } else if (const auto& outcome = commands.last_outcome()) {
+        activity.command_line = outcome->command_line;
+        activity.exit_status = outcome->status;
+        activity.duration = terminal::shown_duration(outcome->duration);
+    }
+    return activity;
+}
+
 // The pane tree travels with its page, so a tab dragged into another window's tab bar keeps
 // its terminals: the receiving window finds the tree on the page.
 constexpr const char* tree_key = "ombrix-pane-tree";
@@ -196,6 +214,24 @@ AdwTabPage* TabManager::open_tab(const terminal::PaneRef& pane, const PaneTreeRe
 
 void TabManager::follow_pane(const terminal::PaneRef& pane) {
     pane->add_directory_listener(layout_listener());
+    // The sidebar shows what the focused pane's shell runs. The tab may have moved to another
+    // window since, so the list is found from the pane.
+    pane->add_activity_listener([weak = std::weak_ptr<terminal::TerminalPane>(pane)](
+                                    const std::optional<terminal::CommandOutcome>& ended) {
+        auto pane = weak.lock();
+        GtkWidget* view =
+            pane ? gtk_widget_get_ancestor(pane->container(), ADW_TYPE_TAB_VIEW) : nullptr;
+        auto manager = view ? TabManager::of(ADW_TAB_VIEW(view)) : nullptr;
+        if (!manager) {
+            return;
+        }
+        if (manager->sessions_changed_) {
+            manager->sessions_changed_();
+        }
+        if (ended && manager->command_end_) {
+            manager->command_end_(*pane, *ended);
+        }
+    });
 }
 
 void TabManager::restore_tab(const config::TabState& state) {
@@ -522,7 +558,8 @@ std::vector<Session> TabManager::sessions() const {
     for (const TabEntry& entry : tabs_) {
         const char* title = adw_tab_page_get_title(entry.page.get());
         result.push_back(Session{title ? title : "", entry.tree->pane_count(),
-                                 selected != nullptr && entry.page.get() == selected});
+                                 selected != nullptr && entry.page.get() == selected,
+                                 session_activity(entry.tree->focused_pane())});
     }
     return result;
 }

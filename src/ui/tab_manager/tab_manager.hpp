@@ -87,6 +87,12 @@ public:
     // The entry of a page, or null.
     const TabEntry* find(AdwTabPage* page) const;
 
+    // Called when a command line ends in one of the window's panes (its shell reported the
+    // outcome): the window announces it where the user is not looking.
+    using CommandEndHandler = std::function<void(const terminal::TerminalPane& pane,
+                                                 const terminal::CommandOutcome& outcome)>;
+    void set_command_end_handler(CommandEndHandler handler) { command_end_ = std::move(handler); }
+
     // Called after tab and split operations so the sessions list can follow; set by the
     // window once its sidebar exists.
     void set_sessions_changed_handler(std::function<void()> handler);
@@ -130,6 +136,7 @@ private:
 
     GWeakPtr<AdwTabView> tab_view_;
     config::ConfigHandle config_;
+    CommandEndHandler command_end_;
     theme::CatalogueHandle catalogue_;
     std::vector<TabEntry> tabs_;
     std::function<void()> sessions_changed_;

@@ -2,6 +2,7 @@
 
 #include "ui/adw_compat.hpp"
 #include "ui/keys/key_events.hpp"
+#include "ui/window/command_notification.hpp"
 #include "ui/window/empty_window.hpp"
 #include "ui/window/header_bar.hpp"
 #include "ui/window/window_actions.hpp"
@@ -93,6 +94,10 @@ std::shared_ptr<Sidebar> new_sidebar(const std::shared_ptr<TabManager>& tabs,
             panel->refresh_sessions();
         }
     });
+    tabs->set_command_end_handler(
+        [store](const terminal::TerminalPane& pane, const terminal::CommandOutcome& outcome) {
+            announce_command_end(pane, outcome, store->current().terminal.notify_after_seconds);
+        });
     return sidebar;
 }
 

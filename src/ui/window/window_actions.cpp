@@ -74,6 +74,8 @@ void run_window_action(WindowAction action, const MainWindow& window) {
     case WindowAction::zoom_in:
     case WindowAction::zoom_out:
     case WindowAction::zoom_reset:
+    case WindowAction::previous_prompt:
+    case WindowAction::next_prompt:
         // Actions on the pane ran above.
         break;
     }

@@ -39,6 +39,8 @@ TEST(ConfigReader, EveryKeyIsRead) {
     expected.terminal.scrollback_lines = 50000;
     expected.terminal.audible_bell = true;
     expected.terminal.copy_on_select = true;
+    expected.terminal.shell_integration = false;
+    expected.terminal.notify_after_seconds = 30;
     expected.shortcuts = {"<Primary>t",
                           "<Primary>w",
                           "<Primary>Tab",
@@ -55,7 +57,9 @@ TEST(ConfigReader, EveryKeyIsRead) {
                           "",
                           "<Primary>equal",
                           "<Primary>underscore",
-                          "<Primary>BackSpace"};
+                          "<Primary>BackSpace",
+                          "<Primary><Shift>k",
+                          "<Primary><Shift>j"};
     expected.window = {1280, 800, true, true};
     EXPECT_EQ(*config, expected);
 }

@@ -33,7 +33,7 @@ TEST(ConfigWriter, EveryKeyFixtureRoundTripsByteForByte) {
 TEST(ConfigWriter, UnsetOptionalTextsAreLeftOut) {
     Config config;
     std::string text = written(config);
-    EXPECT_EQ(text.find("shell"), std::string::npos);
+    EXPECT_EQ(text.find("shell ="), std::string::npos);
     EXPECT_EQ(text.find("working_directory"), std::string::npos);
 }
 

@@ -48,7 +48,7 @@ TEST(PreferenceRows, EverySettingHasExactlyOneRowAndKeepsWhatItWrites) {
             }
         }
     }
-    EXPECT_EQ(seen.size(), static_cast<std::size_t>(Setting::restore_window_state) + 1);
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(Setting::notify_after_seconds) + 1);
 }
 
 TEST(PreferenceRows, InitialComboPositions) {

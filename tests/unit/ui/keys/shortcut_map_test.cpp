@@ -25,8 +25,8 @@ constexpr std::uint32_t super_mask = 0x4000000;
 std::optional<KeyCombo> parse(std::string_view text) {
     static const std::map<std::string, std::uint32_t, std::less<>> names{
         {"Page_Down", 0xff56}, {"Page_Up", 0xff55}, {"Right", 0xff53}, {"Left", 0xff51},
-        {"Down", 0xff54},      {"F9", 0xffc6},      {"F5", 0xffc2},    {"plus", '+'},
-        {"minus", '-'},        {"equal", '='},      {"0", '0'}};
+        {"Down", 0xff54},      {"Up", 0xff52},      {"F9", 0xffc6},    {"F5", 0xffc2},
+        {"plus", '+'},         {"minus", '-'},      {"equal", '='},    {"0", '0'}};
     static const std::map<std::string, std::uint32_t, std::less<>> modifiers{
         {"<Primary>", C}, {"<Control>", C}, {"<Shift>", S}, {"<Alt>", A}, {"<Super>", super_mask}};
     KeyCombo combo;
