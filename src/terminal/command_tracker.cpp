@@ -2,6 +2,21 @@
 
 namespace ombrix::terminal {
 
+namespace {
+
+// The shell's own measure where it sent one: the terminal sees the start and end reports
+// only when it reads them, each up to a frame or more late.
+std::chrono::milliseconds duration_of(const PromptReport& report, bool start_seen,
+                                      CommandTracker::Clock::duration seen) {
+    if (report.duration_ms) {
+        return std::chrono::milliseconds(*report.duration_ms);
+    }
+    return start_seen ? std::chrono::duration_cast<std::chrono::milliseconds>(seen)
+                      : std::chrono::milliseconds(0);
+}
+
+} // namespace
+
 void CommandTracker::on_command(const CommandReport& report, Clock::time_point now) {
     activity_ = ShellActivity::running;
     running_command_ = report.command_line;
@@ -21,9 +36,7 @@ std::optional<CommandOutcome> CommandTracker::on_prompt(const PromptReport& repo
         outcome = CommandOutcome{
             .command_line = was_running ? running_command_ : std::string(),
             .status = *report.status,
-            .duration = was_running
-                            ? std::chrono::duration_cast<std::chrono::milliseconds>(now - started_)
-                            : std::chrono::milliseconds(0),
+            .duration = duration_of(report, was_running, now - started_),
         };
         last_outcome_ = outcome;
     }

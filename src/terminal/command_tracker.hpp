@@ -21,7 +21,8 @@ enum class ShellActivity {
 struct CommandOutcome {
     std::string command_line; // empty when its start was not reported
     int status = 0;
-    // From its start to the prompt after it; zero when its start was not reported.
+    // As the shell measured it; else from its start to the prompt after it as the terminal
+    // saw them; zero when neither is known.
     std::chrono::milliseconds duration{0};
     bool operator==(const CommandOutcome&) const = default;
 };

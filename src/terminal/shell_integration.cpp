@@ -18,6 +18,8 @@ if [[ $- == *i* && -n ${OMBRIX_SHELL_TOKEN-} && -z ${__ombrix_token-} ]]; then
   __ombrix_ran=
   __ombrix_status=
   __ombrix_seq=0
+  __ombrix_start=
+  __ombrix_duration=
   declare -a __ombrix_none=()
   __ombrix_histno=$(HISTTIMEFORMAT= builtin history 1)
   __ombrix_histno=${__ombrix_histno#"${__ombrix_histno%%[0-9]*}"}
@@ -49,9 +51,18 @@ if [[ $- == *i* && -n ${OMBRIX_SHELL_TOKEN-} && -z ${__ombrix_token-} ]]; then
 
   # First of PROMPT_COMMAND: the status of the line that ran, if one did.
   __ombrix_precmd() {
-    local status=$?
-    if [[ -n $__ombrix_ran ]]; then __ombrix_status=$status; else __ombrix_status=; fi
+    local status=$? now=${EPOCHREALTIME/[.,]/}
+    if [[ -n $__ombrix_ran ]]; then
+      __ombrix_status=$status
+      if [[ -n $now && -n $__ombrix_start ]]; then
+        __ombrix_duration=$(( (now - __ombrix_start) / 1000 ))
+      fi
+    else
+      __ombrix_status=
+      __ombrix_duration=
+    fi
     __ombrix_ran=
+    __ombrix_start=
     return $status
   }
 
@@ -62,15 +73,16 @@ if [[ $- == *i* && -n ${OMBRIX_SHELL_TOKEN-} && -z ${__ombrix_token-} ]]; then
       builtin printf '\033]666;vte.shell.postexec=%s\033\\' "$__ombrix_status"
     fi
     (( ++__ombrix_seq ))
-    builtin printf '\033]6;file://ombrix/%s/%s/prompt/%s/\a\033]666;vte.shell.precmd!\033\\' \
-      "$__ombrix_token" "$__ombrix_seq" "$__ombrix_status"
+    builtin printf '\033]6;file://ombrix/%s/%s/prompt/%s//%s\a\033]666;vte.shell.precmd!\033\\' \
+      "$__ombrix_token" "$__ombrix_seq" "$__ombrix_status" "$__ombrix_duration"
     __ombrix_status=
+    __ombrix_duration=
     return $status
   }
 
   PROMPT_COMMAND=(__ombrix_precmd "${PROMPT_COMMAND[@]}" __ombrix_prompt)
   if shopt -q promptvars; then
-    PS0=${PS0-}'${__ombrix_none[__ombrix_ran=1,++__ombrix_seq]-}$(__ombrix_preexec \! "${__ombrix_histno-}")${__ombrix_none[__ombrix_histno=\!]-}'
+    PS0=${PS0-}'${__ombrix_none[__ombrix_ran=1,++__ombrix_seq,__ombrix_start=${EPOCHREALTIME/[.,]/}+0]-}$(__ombrix_preexec \! "${__ombrix_histno-}")${__ombrix_none[__ombrix_histno=\!]-}'
   fi
 fi
 unset OMBRIX_SHELL_TOKEN
@@ -102,24 +114,31 @@ if [[ -n ${OMBRIX_SHELL_TOKEN-} && -z ${__ombrix_token-} ]]; then
   typeset -g __ombrix_token=$OMBRIX_SHELL_TOKEN
   typeset -g __ombrix_ran=
   typeset -gi __ombrix_seq=0
-  zmodload -i zsh/parameter 2>/dev/null
+  typeset -gF __ombrix_start=0
+  zmodload -i zsh/parameter zsh/datetime 2>/dev/null
 
   __ombrix_precmd() {
-    local exit_status=$? reported=
+    local exit_status=$? reported= duration=
+    local -i milliseconds=0
     if [[ -n $__ombrix_ran ]]; then
       reported=$exit_status
+      if (( ${+EPOCHREALTIME} && __ombrix_start > 0 )); then
+        (( milliseconds = (EPOCHREALTIME - __ombrix_start) * 1000 ))
+        duration=$milliseconds
+      fi
       builtin printf '\e]666;vte.shell.postexec=%s\e\\' $reported
     fi
     __ombrix_ran=
     (( ++__ombrix_seq ))
-    builtin printf '\e]6;file://ombrix/%s/%s/prompt/%s/%s\a\e]666;vte.shell.precmd!\e\\' \
-      $__ombrix_token $__ombrix_seq "$reported" ${#jobstates}
+    builtin printf '\e]6;file://ombrix/%s/%s/prompt/%s/%s/%s\a\e]666;vte.shell.precmd!\e\\' \
+      $__ombrix_token $__ombrix_seq "$reported" ${#jobstates} "$duration"
   }
 
   __ombrix_preexec() {
     emulate -L zsh
     setopt no_multibyte
     __ombrix_ran=1
+    __ombrix_start=${EPOCHREALTIME:-0}
     local line=${1[1,1000]} encoded= c
     local -i i
     for (( i = 1; i <= $#line; i++ )); do
@@ -154,6 +173,7 @@ if status is-interactive; and set -q OMBRIX_SHELL_TOKEN; and not set -q __ombrix
     set -g __ombrix_ran
     set -g __ombrix_status
     set -g __ombrix_seq 0
+    set -g __ombrix_duration
 
     function __ombrix_preexec --on-event fish_preexec
         set -g __ombrix_ran 1
@@ -166,18 +186,21 @@ if status is-interactive; and set -q OMBRIX_SHELL_TOKEN; and not set -q __ombrix
 
     function __ombrix_postexec --on-event fish_postexec
         set -g __ombrix_status $status
+        set -g __ombrix_duration $CMD_DURATION
     end
 
     function __ombrix_prompt --on-event fish_prompt
         set -l reported
+        set -l duration
         if test -n "$__ombrix_ran"
             set reported $__ombrix_status
+            set duration $__ombrix_duration
             printf '\e]666;vte.shell.postexec=%s\e\\' $reported
         end
         set -g __ombrix_ran
         set -g __ombrix_seq (math $__ombrix_seq + 1)
-        printf '\e]6;file://ombrix/%s/%s/prompt/%s/%s\a\e]666;vte.shell.precmd!\e\\' \
-            $__ombrix_token $__ombrix_seq "$reported" (count (jobs -p 2>/dev/null))
+        printf '\e]6;file://ombrix/%s/%s/prompt/%s/%s/%s\a\e]666;vte.shell.precmd!\e\\' \
+            $__ombrix_token $__ombrix_seq "$reported" (count (jobs -p 2>/dev/null)) "$duration"
     end
 end
 set -e OMBRIX_SHELL_TOKEN

@@ -63,6 +63,19 @@ std::optional<int> small_number(std::string_view text, int highest) {
     return value;
 }
 
+// A duration in milliseconds: digits only, at most about three centuries.
+std::optional<std::int64_t> milliseconds(std::string_view text) {
+    if (text.empty() || text.size() > 13) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 // The first path segment and the rest after its slash (the rest is none without a slash).
 std::pair<std::string_view, std::optional<std::string_view>> next_segment(std::string_view text) {
     const std::size_t slash = text.find('/');
@@ -116,11 +129,18 @@ std::optional<ShellReport> parse_shell_report(std::string_view uri, std::string_
         if (!after_status) {
             return std::nullopt;
         }
-        auto [jobs_text, rest] = next_segment(*after_status);
-        if (rest && !rest->empty()) {
-            return std::nullopt;
-        }
+        auto [jobs_text, after_jobs] = next_segment(*after_status);
         PromptReport report;
+        if (after_jobs && !after_jobs->empty()) {
+            auto [duration_text, rest] = next_segment(*after_jobs);
+            if (rest) {
+                return std::nullopt;
+            }
+            report.duration_ms = milliseconds(duration_text);
+            if (!report.duration_ms) {
+                return std::nullopt;
+            }
+        }
         if (!status_text.empty()) {
             report.status = small_number(status_text, 255);
             if (!report.status) {

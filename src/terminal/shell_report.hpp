@@ -2,6 +2,7 @@
 // Core library: toolkit-free (no GTK, GDK, libadwaita or VTE).
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,10 +10,10 @@
 
 // What the integration hooks of a shell report about it, and how a report is read. The hooks
 // write each report into the terminal's output stream as the "current file" address
-// ("file://ombrix/TOKEN/N/prompt/STATUS/JOBS" and "file://ombrix/TOKEN/N/command/LINE", N
-// counting the shell's reports), so it
-// reaches the terminal in order with what the shell and its programs print. TOKEN is a secret
-// given to that shell alone: text a program prints by accident cannot forge a report.
+// ("file://ombrix/TOKEN/N/prompt/STATUS/JOBS/MILLISECONDS" and
+// "file://ombrix/TOKEN/N/command/LINE", N counting the shell's reports), so it reaches the terminal
+// in order with what the shell and its programs print. TOKEN is a secret given to that shell alone:
+// text a program prints by accident cannot forge a report.
 namespace ombrix::terminal {
 
 // The shell is about to show its prompt.
@@ -22,6 +23,9 @@ struct PromptReport {
     std::optional<int> status;
     // Jobs of the shell's own (started by the user) that still run; none when not reported.
     std::optional<int> jobs;
+    // How long that command line ran, as the shell measured it, in milliseconds; none when
+    // not reported.
+    std::optional<std::int64_t> duration_ms;
     bool operator==(const PromptReport&) const = default;
 };
 

@@ -231,6 +231,10 @@ TEST_F(PreferencesTest, PagesGroupsAndRowsAsShown) {
         "Default Shell Path (empty for auto-detect) entry",
         "Default Working Directory (empty for home) entry",
         "Restore Session switch",
+        "group Shell Integration",
+        "Mark Prompts and Report Commands switch",
+        "Notify After Long Commands (seconds, 0 for never) spin 0..86400 step 1 page 10 size 0 "
+        "climb 1 digits 0",
     };
     EXPECT_THAT(shown, ElementsAreArray(expected));
 }
@@ -636,6 +640,25 @@ TEST_F(PreferencesTest, CopyOnSelectIsSaved) {
     EXPECT_TRUE(saved().terminal.copy_on_select);
     flip(dialog, "Copy on Select");
     EXPECT_FALSE(saved().terminal.copy_on_select);
+}
+
+// The shell integration's rows: the switch is saved and new shells follow it (the shells
+// running keep theirs); the notification threshold is saved as whole seconds.
+TEST_F(PreferencesTest, ShellIntegrationRowsAreSavedAndNewShellsFollow) {
+    configure([](config::Config& c) { c.general.shell = "/bin/bash"; });
+    open_window();
+    auto first = focused();
+    ASSERT_TRUE(pump_until([&] { return first->reports_commands(); }));
+    GtkWidget* dialog = open_dialog();
+    flip(dialog, "Mark Prompts and Report Commands");
+    EXPECT_FALSE(saved().terminal.shell_integration);
+    set_spin(dialog, "Notify After Long Commands (seconds, 0 for never)", 25);
+    EXPECT_EQ(saved().terminal.notify_after_seconds, 25);
+
+    tabs().new_tab(std::nullopt);
+    ASSERT_TRUE(wait_for_shells());
+    EXPECT_FALSE(focused()->reports_commands());
+    EXPECT_TRUE(first->reports_commands());
 }
 
 } // namespace

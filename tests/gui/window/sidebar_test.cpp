@@ -42,11 +42,11 @@ protected:
             Row entry;
             entry.active = gtk_widget_has_css_class(row, "active");
             GtkWidget* box = gtk_list_box_row_get_child(GTK_LIST_BOX_ROW(row));
+            if (GtkWidget* label = find_descendant(box, "ombrix-sidebar-session-label")) {
+                entry.label = gtk_label_get_text(GTK_LABEL(label));
+            }
             for (GtkWidget* child = gtk_widget_get_first_child(box); child != nullptr;
                  child = gtk_widget_get_next_sibling(child)) {
-                if (gtk_widget_has_css_class(child, "ombrix-sidebar-session-label")) {
-                    entry.label = gtk_label_get_text(GTK_LABEL(child));
-                }
                 entry.dot = entry.dot || gtk_widget_has_css_class(child, "ombrix-active-dot");
             }
             result.push_back(entry);

@@ -25,4 +25,11 @@ inline std::vector<GtkWidget*> find_widgets(GtkWidget* root,
     return found;
 }
 
+// The first widget under root (root included) with this CSS class, or null.
+inline GtkWidget* find_descendant(GtkWidget* root, const char* css_class) {
+    auto found = find_widgets(
+        root, [&](GtkWidget* widget) { return gtk_widget_has_css_class(widget, css_class); });
+    return found.empty() ? nullptr : found.front();
+}
+
 } // namespace ombrix::test

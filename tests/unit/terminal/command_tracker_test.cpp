@@ -15,7 +15,7 @@ TEST(CommandTracker, FollowsPromptsAndCommandLines) {
     EXPECT_EQ(tracker.activity(), ShellActivity::unreported);
 
     // The first prompt ends nothing.
-    EXPECT_EQ(tracker.on_prompt(PromptReport{std::nullopt, 0}, start), std::nullopt);
+    EXPECT_EQ(tracker.on_prompt(PromptReport{std::nullopt, 0, std::nullopt}, start), std::nullopt);
     EXPECT_EQ(tracker.activity(), ShellActivity::at_prompt);
     EXPECT_EQ(tracker.jobs_at_prompt(), 0);
 
@@ -24,7 +24,7 @@ TEST(CommandTracker, FollowsPromptsAndCommandLines) {
     EXPECT_EQ(tracker.running_command(), "make -j4");
     EXPECT_EQ(tracker.jobs_at_prompt(), std::nullopt);
 
-    auto ended = tracker.on_prompt(PromptReport{2, 1}, start + 13s);
+    auto ended = tracker.on_prompt(PromptReport{2, 1, std::nullopt}, start + 13s);
     const CommandOutcome expected{"make -j4", 2, 12000ms};
     EXPECT_EQ(ended, expected);
     EXPECT_EQ(tracker.last_outcome(), expected);
@@ -37,8 +37,14 @@ TEST(CommandTracker, FollowsPromptsAndCommandLines) {
     EXPECT_EQ(tracker.last_outcome(), expected);
 
     // A command whose start was not seen apart from its end: status only.
-    auto quick = tracker.on_prompt(PromptReport{1, 0}, start + 15s);
+    auto quick = tracker.on_prompt(PromptReport{1, 0, std::nullopt}, start + 15s);
     EXPECT_EQ(quick, (CommandOutcome{"", 1, 0ms}));
+
+    // The shell's own measure wins over when the terminal saw the reports: a 10 s command
+    // whose start was read late is still 10 s.
+    tracker.on_command(CommandReport{"sleep 10"}, start + 20s);
+    auto measured = tracker.on_prompt(PromptReport{0, 0, 10003}, start + 29900ms);
+    EXPECT_EQ(measured, (CommandOutcome{"sleep 10", 0, 10003ms}));
 
     // The next command line hides the last outcome while it runs.
     tracker.on_command(CommandReport{"vim"}, start + 16s);

@@ -170,7 +170,7 @@ TEST(ShellIntegration, EachShellReportsItsPromptsAndCommandLinesAndKeepsTheUsers
         write_file(home.home + "/.profile", "[ -n \"$BASH_VERSION\" ] && . ~/.bashrc\n");
 
         const std::vector<std::string> lines{
-            "true",
+            "sleep 1",
             "false",
             "echo \"a/b ä%\"",
             // Programs see the environment without any of the integration's variables.
@@ -184,10 +184,16 @@ TEST(ShellIntegration, EachShellReportsItsPromptsAndCommandLinesAndKeepsTheUsers
         expected[0] = PromptReport{};
         for (std::size_t i = 0; i < lines.size(); ++i) {
             expected[1 + 2 * i] = CommandReport{lines[i]};
-            expected[2 + 2 * i] = PromptReport{statuses[i], std::nullopt};
+            expected[2 + 2 * i] = PromptReport{statuses[i], std::nullopt, std::nullopt};
         }
         expected.back() = CommandReport{"exit"};
         std::vector<ShellReport> reports = reports_in(output);
+        // Each shell measures how long a line ran.
+        if (reports.size() > 2) {
+            auto* after_sleep = std::get_if<PromptReport>(&reports[2]);
+            ASSERT_NE(after_sleep, nullptr);
+            EXPECT_GE(after_sleep->duration_ms.value_or(0), 1000);
+        }
         // Bash does not count its jobs; zsh and fish do.
         for (auto& report : reports) {
             if (auto* prompt = std::get_if<PromptReport>(&report)) {
@@ -195,6 +201,9 @@ TEST(ShellIntegration, EachShellReportsItsPromptsAndCommandLinesAndKeepsTheUsers
                     EXPECT_EQ(prompt->jobs, 0);
                 }
                 prompt->jobs.reset();
+                EXPECT_EQ(prompt->duration_ms.has_value(), prompt->status.has_value());
+                EXPECT_LT(prompt->duration_ms.value_or(0), 5000);
+                prompt->duration_ms.reset();
             }
         }
         EXPECT_EQ(reports, expected) << output;

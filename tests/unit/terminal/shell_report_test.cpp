@@ -19,9 +19,11 @@ TEST(ShellReport, WellFormedReportsOfThisShell) {
     };
     const Case cases[] = {
         {address("1/prompt//"), PromptReport{}},
-        {address("2/prompt/0/"), PromptReport{0, std::nullopt}},
-        {address("3/prompt/127/2"), PromptReport{127, 2}},
-        {address("4/prompt//0"), PromptReport{std::nullopt, 0}},
+        {address("2/prompt/0/"), PromptReport{0, std::nullopt, std::nullopt}},
+        {address("3/prompt/127/2"), PromptReport{127, 2, std::nullopt}},
+        {address("4/prompt//0"), PromptReport{std::nullopt, 0, std::nullopt}},
+        {address("4/prompt/1//12345"), PromptReport{1, std::nullopt, 12345}},
+        {address("4/prompt/0/3/"), PromptReport{0, 3, std::nullopt}},
         {address("5/command/make%20-j4"), CommandReport{"make -j4"}},
         // Slashes stay as they are; escapes, UTF-8 and the percent sign itself decode.
         {address("6/command/cat%20/etc/os-release%20%7C%20grep%20%C3%A4%25"),
@@ -60,7 +62,10 @@ TEST(ShellReport, AnythingElseIsNoReport) {
         address("1/prompt/-1/"),
         address("1/prompt/1x/"),
         address("1/prompt/0/x"),
-        address("1/prompt/0/1/extra"),
+        address("1/prompt/0/1/x"),
+        address("1/prompt/0/1/-5"),
+        address("1/prompt/0/1/99999999999999"),
+        address("1/prompt/0/1/5/extra"),
         address("1/command"),
         address("1/command/bad%2"),
         address("1/command/bad%zz"),
