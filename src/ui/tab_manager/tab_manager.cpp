@@ -12,6 +12,12 @@
 namespace ombrix::ui {
 namespace {
 
+// The tab list that holds the pane now (its tab may have been dragged to another window).
+std::shared_ptr<TabManager> manager_of(const terminal::TerminalPane& pane) {
+    GtkWidget* view = gtk_widget_get_ancestor(pane.container(), ADW_TYPE_TAB_VIEW);
+    return view ? TabManager::of(ADW_TAB_VIEW(view)) : nullptr;
+}
+
 // What the sidebar shows of a pane's shell.
 SessionActivity session_activity(const terminal::PaneRef& pane) {
     SessionActivity activity;
@@ -219,9 +225,7 @@ void TabManager::follow_pane(const terminal::PaneRef& pane) {
     pane->add_activity_listener([weak = std::weak_ptr<terminal::TerminalPane>(pane)](
                                     const std::optional<terminal::CommandOutcome>& ended) {
         auto pane = weak.lock();
-        GtkWidget* view =
-            pane ? gtk_widget_get_ancestor(pane->container(), ADW_TYPE_TAB_VIEW) : nullptr;
-        auto manager = view ? TabManager::of(ADW_TAB_VIEW(view)) : nullptr;
+        auto manager = pane ? manager_of(*pane) : nullptr;
         if (!manager) {
             return;
         }
@@ -232,6 +236,18 @@ void TabManager::follow_pane(const terminal::PaneRef& pane) {
             manager->command_end_(*pane, *ended);
         }
     });
+    // Another pane of the tab focused: the sidebar shows what that one runs.
+    GtkEventController* focus = gtk_event_controller_focus_new();
+    connect<void(GtkEventControllerFocus*)>(
+        focus, "enter",
+        [weak = std::weak_ptr<terminal::TerminalPane>(pane)](GtkEventControllerFocus*) {
+            auto pane = weak.lock();
+            auto manager = pane && pane->reports_commands() ? manager_of(*pane) : nullptr;
+            if (manager && manager->sessions_changed_) {
+                manager->sessions_changed_();
+            }
+        });
+    gtk_widget_add_controller(pane->backend().widget(), focus);
 }
 
 void TabManager::restore_tab(const config::TabState& state) {

@@ -206,6 +206,35 @@ TEST_F(ShellIntegrationTest, TheSidebarShowsTheRunningCommandAndHowItEnded) {
     EXPECT_STREQ(gtk_widget_get_tooltip_text(status()), "Exit status 0: sleep 5");
 }
 
+// The sidebar row shows the focused pane of the tab: focusing another pane shows its state.
+TEST_F(ShellIntegrationTest, TheSidebarFollowsTheFocusedPane) {
+    use_shell("/bin/bash");
+    configure([](config::Config& c) { c.window.sidebar_visible = true; });
+    auto first = open_at_prompt();
+    run(first, "true");
+    tabs().split_vertical();
+    ASSERT_TRUE(wait_for_shells());
+    auto second = focused();
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(pump_until([&] { return second->reports_commands(); }));
+    ASSERT_TRUE(pump_until([&] { return !second->prompt_marks().rows().empty(); }, 20000));
+    type(second, "sleep 30\n");
+    GtkWidget* row = GTK_WIDGET(gtk_list_box_get_row_at_index(window_->sidebar->session_list(), 0));
+    GtkWidget* caption = find_descendant(row, "ombrix-sidebar-session-caption");
+    ASSERT_NE(caption, nullptr);
+    auto caption_text = [&] {
+        return gtk_widget_get_visible(caption) ? std::string(gtk_label_get_text(GTK_LABEL(caption)))
+                                               : std::string();
+    };
+    ASSERT_TRUE(pump_until([&] { return caption_text() == "sleep 30"; }));
+    ASSERT_TRUE(focus_window(window()));
+    ASSERT_TRUE(press_keys("ctrl+shift+Left"));
+    ASSERT_TRUE(pump_until([&] { return focused() == first; }));
+    EXPECT_TRUE(pump_until([&] { return caption_text().empty(); }));
+    ASSERT_TRUE(press_keys("ctrl+shift+Right"));
+    EXPECT_TRUE(pump_until([&] { return caption_text() == "sleep 30"; }));
+}
+
 // A fake notification service on the test's session bus, recording what it is sent.
 class NotificationRecorder {
 public:
