@@ -213,34 +213,38 @@ std::expected<void, std::string> write_helper_commands(const std::string& helper
     return write_installed_files(helper_dir, helper_files);
 }
 
-std::optional<std::string> install_helper_commands() {
+std::optional<std::string> install_in_data_dir(std::string_view subdirectory,
+                                               std::span<const InstalledFile> files,
+                                               InstallMemory& memory, std::string_view what,
+                                               std::string_view consequence) {
     std::optional<std::string> data = config::data_dir();
     if (!data) {
         return std::nullopt;
     }
-    std::string helper_dir = *data + "/bin";
-    // Once per process and directory: the texts never change while it runs. A script removed
-    // since (a cleaned-up data directory) is written again.
-    static std::string written_dir;
-    static std::string refused_dir;
-    if (helper_dir != written_dir || !installed_files_present(helper_dir, helper_files)) {
-        if (auto written = write_helper_commands(helper_dir); !written) {
-            // Said once per directory; the shells run without the helpers.
-            if (helper_dir != refused_dir) {
-                refused_dir = helper_dir;
-                const std::string line = "Warning: the commands specs, themes and ombrix are not "
-                                         "installed into " +
-                                         helper_dir + ": " + written.error() +
-                                         ". Shells start without them.\n";
+    const std::string dir = *data + "/" + std::string(subdirectory);
+    // The texts never change while the process runs.
+    if (dir != memory.written_dir || !installed_files_present(dir, files)) {
+        if (auto written = write_installed_files(dir, files); !written) {
+            if (dir != memory.refused_dir) {
+                memory.refused_dir = dir;
+                const std::string line = "Warning: " + std::string(what) + " " + dir + ": " +
+                                         written.error() + ". " + std::string(consequence) + "\n";
                 std::fputs(line.c_str(), stderr);
                 std::fflush(stderr);
             }
-            written_dir.clear();
+            memory.written_dir.clear();
             return std::nullopt;
         }
-        written_dir = helper_dir;
+        memory.written_dir = dir;
     }
-    return helper_dir;
+    return dir;
+}
+
+std::optional<std::string> install_helper_commands() {
+    static InstallMemory memory;
+    return install_in_data_dir("bin", helper_files, memory,
+                               "the commands specs, themes and ombrix are not installed into",
+                               "Shells start without them.");
 }
 
 } // namespace ombrix::terminal

@@ -44,6 +44,22 @@ std::expected<void, std::string> write_installed_files(const std::string& dir,
 // Whether every one of the files is a regular file below dir.
 bool installed_files_present(const std::string& dir, std::span<const InstalledFile> files);
 
+// What a process remembers of one set of installed files: the directory they were last
+// written to, and the last one refused (said once).
+struct InstallMemory {
+    std::string written_dir;
+    std::string refused_dir;
+};
+
+// data_dir()/subdirectory with the files written there the first time this process asks for
+// that directory and again whenever one of them is missing (a cleaned-up data directory); none
+// without a data directory, or when the directory is refused: then standard error gets
+// "Warning: <what> <directory>: <reason>. <consequence>", once per directory.
+std::optional<std::string> install_in_data_dir(std::string_view subdirectory,
+                                               std::span<const InstalledFile> files,
+                                               InstallMemory& memory, std::string_view what,
+                                               std::string_view consequence);
+
 // Writes the three scripts (mode 0755) and the two start-up files (0644) into helper_dir,
 // creating it if needed. Each script is
 // written to a temporary file and renamed into place, so a running shell never reads a

@@ -3,8 +3,6 @@
 #include "config/paths.hpp"
 #include "terminal/helper_commands.hpp"
 
-#include <cstdio>
-
 namespace ombrix::terminal {
 
 // Reports are escape sequences the terminal keeps to itself: the "current file" address
@@ -228,30 +226,10 @@ std::expected<void, std::string> write_shell_integration(const std::string& dir)
 }
 
 std::optional<std::string> install_shell_integration() {
-    std::optional<std::string> data = config::data_dir();
-    if (!data) {
-        return std::nullopt;
-    }
-    const std::string dir = *data + "/shell-integration";
-    // Once per process and directory, as for the helper commands.
-    static std::string written_dir;
-    static std::string refused_dir;
-    if (dir != written_dir || !installed_files_present(dir, integration_files)) {
-        if (auto written = write_shell_integration(dir); !written) {
-            if (dir != refused_dir) {
-                refused_dir = dir;
-                const std::string line = "Warning: the shell integration is not installed into " +
-                                         dir + ": " + written.error() +
-                                         ". Shells start without it.\n";
-                std::fputs(line.c_str(), stderr);
-                std::fflush(stderr);
-            }
-            written_dir.clear();
-            return std::nullopt;
-        }
-        written_dir = dir;
-    }
-    return dir;
+    static InstallMemory memory;
+    return install_in_data_dir("shell-integration", integration_files, memory,
+                               "the shell integration is not installed into",
+                               "Shells start without it.");
 }
 
 bool add_shell_hooks(std::string_view shell_name, const std::vector<std::string>& args,
