@@ -9,6 +9,7 @@
 #include "util/signal.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace ombrix::ui::compat {
@@ -19,6 +20,47 @@ void css_provider_load(GtkCssProvider* provider, std::string_view css) {
     gtk_css_provider_load_from_string(provider, text.c_str());
 #else
     gtk_css_provider_load_from_data(provider, css.data(), static_cast<gssize>(css.size()));
+#endif
+}
+
+namespace {
+
+void say_not_opened(GError* error) {
+    if (error != nullptr && !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+        std::fprintf(stderr, "Could not open the link: %s\n", error->message);
+        std::fflush(stderr);
+    }
+}
+
+} // namespace
+
+void launch_uri(GtkWidget* from, const std::string& uri) {
+    GtkRoot* root = from != nullptr ? gtk_widget_get_root(from) : nullptr;
+    GtkWindow* parent = root != nullptr && GTK_IS_WINDOW(root) ? GTK_WINDOW(root) : nullptr;
+#if GTK_CHECK_VERSION(4, 10, 0)
+    // The launcher holds itself until the call completes.
+    auto launcher = adopt(gtk_uri_launcher_new(uri.c_str()));
+    gtk_uri_launcher_launch(
+        launcher.get(), parent, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer) {
+            GError* error = nullptr;
+            if (!gtk_uri_launcher_launch_finish(GTK_URI_LAUNCHER(source), result, &error)) {
+                say_not_opened(error);
+                g_clear_error(&error);
+            }
+        },
+        nullptr);
+#else
+    gtk_show_uri_full(
+        parent, uri.c_str(), GDK_CURRENT_TIME, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer) {
+            GError* error = nullptr;
+            if (!gtk_show_uri_full_finish(GTK_WINDOW(source), result, &error)) {
+                say_not_opened(error);
+                g_clear_error(&error);
+            }
+        },
+        nullptr);
 #endif
 }
 

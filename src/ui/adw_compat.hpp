@@ -16,6 +16,11 @@ namespace ombrix::ui::compat {
 // Replaces the provider's whole content with the stylesheet text.
 void css_provider_load(GtkCssProvider* provider, std::string_view css);
 
+// --- Opening an address with the desktop (GtkUriLauncher, or gtk_show_uri_full before GTK
+// 4.10): through the portal where one runs, the default application otherwise. A failure is
+// said on standard error ("Could not open the link: ...").
+void launch_uri(GtkWidget* from, const std::string& uri);
+
 // --- Sidebar split view (AdwOverlaySplitView, or AdwFlap before libadwaita 1.4) ---
 GtkWidget* split_view_new();
 void split_view_set_sidebar(GtkWidget* split_view, GtkWidget* sidebar);

@@ -2,6 +2,7 @@
 
 #include "terminal/terminal_settings.hpp"
 #include "ui/keys/key_events.hpp"
+#include "ui/pane/links.hpp"
 #include "ui/pane/pane_actions.hpp"
 #include "util/gobject_ptr.hpp"
 #include "util/signal.hpp"
@@ -14,19 +15,21 @@ constexpr const char* popover_key = "ombrix-context-menu";
 constexpr const char* copy_item_key = "ombrix-context-copy";
 constexpr const char* attached_key = "ombrix-context-menu-attached";
 
-// A row of the menu: the action's icon and label from the action table, and its binding in
-// force.
-GtkWidget* context_menu_item(const ShortcutMap& bindings, const ActionRow& info) {
-    const std::string shortcut_label = binding_label(bindings, info.action);
+constexpr const char* link_section_key = "ombrix-context-link-section";
+constexpr const char* link_key = "ombrix-context-link";
+
+// A row of the menu: an icon, a label and the binding in force (empty for none).
+GtkWidget* context_menu_item(const char* icon_name, const char* text,
+                             const std::string& shortcut_label) {
     GtkWidget* button = gtk_button_new();
     gtk_widget_add_css_class(button, "flat");
     gtk_widget_add_css_class(button, "ombrix-context-item");
     gtk_widget_set_can_focus(button, FALSE);
 
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-    GtkWidget* image = gtk_image_new_from_icon_name(info.icon_name);
+    GtkWidget* image = gtk_image_new_from_icon_name(icon_name);
     gtk_image_set_pixel_size(GTK_IMAGE(image), 14);
-    GtkWidget* label = gtk_label_new(info.label);
+    GtkWidget* label = gtk_label_new(text);
     gtk_widget_set_halign(label, GTK_ALIGN_START);
     gtk_widget_set_hexpand(label, TRUE);
     GtkWidget* shortcut = gtk_label_new(shortcut_label.c_str());
@@ -37,6 +40,52 @@ GtkWidget* context_menu_item(const ShortcutMap& bindings, const ActionRow& info)
     gtk_box_append(GTK_BOX(row), shortcut);
     gtk_button_set_child(GTK_BUTTON(button), row);
     return button;
+}
+
+// An action's row: its icon and label from the action table, and its binding in force.
+GtkWidget* context_menu_item(const ShortcutMap& bindings, const ActionRow& info) {
+    return context_menu_item(info.icon_name, info.label, binding_label(bindings, info.action));
+}
+
+// The link the menu was opened on (set by open_context_menu).
+std::string menu_link(GtkPopover* popover) {
+    const auto* link = static_cast<const char*>(g_object_get_data(G_OBJECT(popover), link_key));
+    return link != nullptr ? link : "";
+}
+
+// "Open Link" and "Copy Link Address" with a separator under them, shown only when the menu is
+// opened on a link.
+GtkWidget* link_section(GtkPopover* popover, VteTerminal* terminal) {
+    GtkWidget* section = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
+    GtkWidget* open = context_menu_item("web-browser-symbolic", "Open Link", "");
+    GtkWidget* copy = context_menu_item("edit-copy-symbolic", "Copy Link Address", "");
+    gtk_box_append(GTK_BOX(section), open);
+    gtk_box_append(GTK_BOX(section), copy);
+    gtk_box_append(GTK_BOX(section), gtk_separator_new(GTK_ORIENTATION_HORIZONTAL));
+    // The popover lives inside the terminal: both are held weakly.
+    auto run = [weak_popover = GWeakPtr<GtkPopover>(popover),
+                weak_terminal = GWeakPtr<VteTerminal>(terminal)](bool opening) {
+        auto menu = weak_popover.get();
+        auto target = weak_terminal.get();
+        if (!menu || !target) {
+            return;
+        }
+        const std::string link = menu_link(menu.get());
+        gtk_popover_popdown(menu.get());
+        if (link.empty()) {
+            return;
+        }
+        if (opening) {
+            open_link(GTK_WIDGET(target.get()), link);
+        } else {
+            gdk_clipboard_set_text(gtk_widget_get_clipboard(GTK_WIDGET(target.get())),
+                                   link.c_str());
+        }
+    };
+    connect<void(GtkButton*)>(open, "clicked", [run](GtkButton*) { run(true); });
+    connect<void(GtkButton*)>(copy, "clicked", [run](GtkButton*) { run(false); });
+    gtk_widget_set_visible(section, FALSE);
+    return section;
 }
 
 // Closes the menu, then runs the action on the pane's terminal. The popover lives inside the
@@ -175,6 +224,9 @@ GtkPopover* build_context_menu(const terminal::PaneRef& pane,
     gtk_widget_add_css_class(popover, "ombrix-context-menu");
 
     GtkWidget* items = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
+    GtkWidget* links = link_section(GTK_POPOVER(popover), terminal);
+    gtk_box_append(GTK_BOX(items), links);
+    g_object_set_data(G_OBJECT(popover), link_section_key, links);
     // Rejected strings were reported when the window read them; here they only fall back.
     const ShortcutMap bindings = resolve_shortcuts(shortcuts, parse_accelerator).map;
     auto* menu = GTK_POPOVER(popover);
@@ -197,8 +249,16 @@ GtkPopover* build_context_menu(const terminal::PaneRef& pane,
     return menu;
 }
 
-// Opens the menu at the pointer, Copy offered only for a selection.
+// Opens the menu at the pointer, Copy offered only for a selection, and the link items first
+// when it is opened on a link.
 void open_context_menu(VteTerminal* terminal, GtkPopover* popover, double x, double y) {
+    const std::optional<std::string> link = link_at(terminal, x, y);
+    g_object_set_data_full(G_OBJECT(popover), link_key, link ? g_strdup(link->c_str()) : nullptr,
+                           g_free);
+    if (auto* section =
+            static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(popover), link_section_key))) {
+        gtk_widget_set_visible(section, link.has_value());
+    }
     auto* copy_item = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(popover), copy_item_key));
     if (copy_item != nullptr) {
         gtk_widget_set_sensitive(copy_item, vte_terminal_get_has_selection(terminal));
