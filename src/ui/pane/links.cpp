@@ -45,12 +45,20 @@ std::optional<std::string> link_at(VteTerminal* terminal, double x, double y) {
     if (GCharPtr hyperlink{vte_terminal_check_hyperlink_at(terminal, x, y)}) {
         return std::string(hyperlink.get());
     }
-    int tag = no_tag;
-    GCharPtr matched{vte_terminal_check_match_at(terminal, x, y, &tag)};
-    if (matched && tag == address_tag(terminal) && tag != no_tag) {
-        return std::string(matched.get());
+    // Checked afresh: the terminal's own record of the hovered match is cleared when a key
+    // (Ctrl, for a Ctrl+click) hides the pointer, and then finds nothing.
+    VteRegex* regex = address_regex();
+    if (regex == nullptr || address_tag(terminal) == no_tag) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    char* matched = nullptr;
+    if (!vte_terminal_check_regex_simple_at(terminal, x, y, &regex, 1, 0, &matched) ||
+        matched == nullptr) {
+        g_free(matched);
+        return std::nullopt;
+    }
+    const GCharPtr owned{matched};
+    return std::string(owned.get());
 }
 
 void open_link(GtkWidget* from, const std::string& link) {

@@ -2,6 +2,7 @@
 // and its clean-up together with the terminal.
 #include "terminal_test_support.hpp"
 #include "ui/pane/context_menu.hpp"
+#include "ui/pane/links.hpp"
 #include "ui/pane/pane_factory.hpp"
 #include "x11_input.hpp"
 
@@ -59,7 +60,11 @@ protected:
         gtk_popover_popdown(popover_);
         EXPECT_TRUE(pump_until([&] { return !gtk_widget_get_mapped(GTK_WIDGET(popover_)); }));
         items_ = children(gtk_popover_get_child(popover_));
-        ASSERT_EQ(items_.size(), 3u);
+        // The link items come first, shown only on a link; then the actions.
+        ASSERT_EQ(items_.size(), 4u);
+        link_section_ = items_.front();
+        items_.erase(items_.begin());
+        EXPECT_FALSE(gtk_widget_get_visible(link_section_));
     }
     void TearDown() override {
         window_.reset();
@@ -91,6 +96,7 @@ protected:
     PaneRef pane_;
     std::unique_ptr<PaneWindow> window_;
     GtkPopover* popover_ = nullptr;
+    GtkWidget* link_section_ = nullptr;
     std::vector<GtkWidget*> items_;
 };
 
@@ -235,6 +241,75 @@ TEST_F(ContextMenuTest, MenuGoesAwayWithItsTerminal) {
     EXPECT_TRUE(terminal_watch.finalized());
     pump_until([&] { return popover_watch.finalized(); }, 3000);
     EXPECT_TRUE(popover_watch.finalized());
+}
+
+// The middle of the first cell of this text on the screen (widget coordinates): found in the
+// rows in view from the bottom up (output after the command line that printed it), placed by
+// the cell size and the terminal's padding. The text is ASCII.
+std::optional<graphene_point_t> point_of_text(VteTerminal* terminal, const std::string& shown) {
+    GtkAdjustment* scroll = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(terminal));
+    const auto top = static_cast<long>(gtk_adjustment_get_value(scroll));
+    const long rows = vte_terminal_get_row_count(terminal);
+    const long columns = vte_terminal_get_column_count(terminal);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GtkBorder padding{};
+    gtk_style_context_get_padding(gtk_widget_get_style_context(GTK_WIDGET(terminal)), &padding);
+    for (long row = top + rows - 1; row >= top; --row) {
+        char* text = vte_terminal_get_text_range(terminal, row, 0, row, columns - 1, nullptr,
+                                                 nullptr, nullptr);
+        const std::string line = text != nullptr ? text : "";
+        g_free(text);
+        const auto column = line.find(shown);
+        if (column != std::string::npos) {
+            const double cell_width = static_cast<double>(vte_terminal_get_char_width(terminal));
+            const double cell_height = static_cast<double>(vte_terminal_get_char_height(terminal));
+            return graphene_point_t{
+                static_cast<float>(padding.left + (static_cast<double>(column) + 0.5) * cell_width),
+                static_cast<float>(padding.top +
+                                   (static_cast<double>(row - top) + 0.5) * cell_height)};
+        }
+    }
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    return std::nullopt;
+}
+
+// Opened on a link, the menu starts with "Open Link" and "Copy Link Address" above a
+// separator; opened elsewhere it is as before.
+TEST_F(ContextMenuTest, OnALinkTheMenuOffersToOpenAndCopyIt) {
+    const std::string line = "\033]8;;https://example.org/explicit\033\\Explicit\033]8;;\033\\ "
+                             "and (see https://example.org/a_(b)).\r\n";
+    vte_terminal_feed(pane_->terminal(), line.data(), static_cast<gssize>(line.size()));
+    ASSERT_TRUE(pump_until([&] {
+        return terminal_text(pane_->terminal()).find("Explicit and (see") != std::string::npos;
+    }));
+    const auto rows = children(link_section_);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(GTK_IS_SEPARATOR(rows[2]));
+    auto label_of = [](GtkWidget* item) {
+        GtkWidget* row = gtk_button_get_child(GTK_BUTTON(item));
+        return std::string(gtk_label_get_text(
+            GTK_LABEL(gtk_widget_get_next_sibling(gtk_widget_get_first_child(row)))));
+    };
+    EXPECT_EQ(label_of(rows[0]), "Open Link");
+    EXPECT_EQ(label_of(rows[1]), "Copy Link Address");
+
+    const std::pair<std::string, std::string> links[] = {
+        {"https://example.org/explicit", "plicit"},
+        {"https://example.org/a_(b)", "example.org/a_"}};
+    for (const auto& [link, shown] : links) {
+        SCOPED_TRACE(link);
+        auto at = point_of_text(pane_->terminal(), shown);
+        ASSERT_TRUE(at.has_value());
+        right_click(at->x, at->y);
+        EXPECT_TRUE(gtk_widget_get_visible(link_section_));
+        g_signal_emit_by_name(rows[1], "clicked");
+        EXPECT_TRUE(pump_until([&] { return !gtk_widget_get_visible(GTK_WIDGET(popover_)); }));
+        EXPECT_EQ(clipboard_text(pane_->backend().widget()), link);
+    }
+    // Elsewhere (the empty rows below the text): the menu as before.
+    right_click(5, gtk_widget_get_height(pane_->backend().widget()) - 5);
+    EXPECT_FALSE(gtk_widget_get_visible(link_section_));
+    EXPECT_TRUE(gtk_widget_get_visible(items_[0]));
 }
 
 } // namespace
