@@ -79,8 +79,10 @@ if [[ $- == *i* && -n ${OMBRIX_SHELL_TOKEN-} && -z ${__ombrix_token-} ]]; then
   }
 
   PROMPT_COMMAND=(__ombrix_precmd "${PROMPT_COMMAND[@]}" __ombrix_prompt)
+  # First in PS0: a PS0 that ends in an escape sequence's final backslash would quote the "$"
+  # of anything after it.
   if shopt -q promptvars; then
-    PS0=${PS0-}'${__ombrix_none[__ombrix_ran=1,++__ombrix_seq,__ombrix_start=${EPOCHREALTIME/[.,]/}+0]-}$(__ombrix_preexec \! "${__ombrix_histno-}")${__ombrix_none[__ombrix_histno=\!]-}'
+    PS0='${__ombrix_none[__ombrix_ran=1,++__ombrix_seq,__ombrix_start=${EPOCHREALTIME/[.,]/}+0]-}$(__ombrix_preexec \! "${__ombrix_histno-}")${__ombrix_none[__ombrix_histno=\!]-}'${PS0-}
   fi
 fi
 unset OMBRIX_SHELL_TOKEN

@@ -151,7 +151,10 @@ struct ShellCase {
 };
 
 const ShellCase shell_cases[] = {
-    {"/bin/bash", ".bashrc", "PROMPT_COMMAND='echo user-prompt-command'\n", "user-prompt-command"},
+    // Also a PS0 that ends in an escape sequence, as a terminal library's own script sets it.
+    {"/bin/bash", ".bashrc",
+     "PROMPT_COMMAND='echo user-prompt-command'\nPS0=$(printf '\\033]666;x!\\033\\\\')\n",
+     "user-prompt-command"},
     {"/usr/bin/zsh", ".zshrc", "precmd() { echo user-precmd }\n", "user-precmd"},
     {"/usr/bin/fish", ".config/fish/config.fish",
      "function fish_prompt; echo -n 'user-fish-prompt> '; end\n", "user-fish-prompt> "},
