@@ -148,6 +148,33 @@ std::string terminal_text(VteTerminal* terminal) {
     return result;
 }
 
+std::optional<graphene_point_t> point_of_text(VteTerminal* terminal, const std::string& shown) {
+    GtkAdjustment* scroll = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(terminal));
+    const auto top = static_cast<long>(gtk_adjustment_get_value(scroll));
+    const long rows = vte_terminal_get_row_count(terminal);
+    const long columns = vte_terminal_get_column_count(terminal);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GtkBorder padding{};
+    gtk_style_context_get_padding(gtk_widget_get_style_context(GTK_WIDGET(terminal)), &padding);
+    for (long row = top + rows - 1; row >= top; --row) {
+        char* text = vte_terminal_get_text_range(terminal, row, 0, row, columns - 1, nullptr,
+                                                 nullptr, nullptr);
+        const std::string line = text != nullptr ? text : "";
+        g_free(text);
+        const auto column = line.find(shown);
+        if (column != std::string::npos) {
+            const double cell_width = static_cast<double>(vte_terminal_get_char_width(terminal));
+            const double cell_height = static_cast<double>(vte_terminal_get_char_height(terminal));
+            return graphene_point_t{
+                static_cast<float>(padding.left + (static_cast<double>(column) + 0.5) * cell_width),
+                static_cast<float>(padding.top +
+                                   (static_cast<double>(row - top) + 0.5) * cell_height)};
+        }
+    }
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    return std::nullopt;
+}
+
 void remove_tree(const std::string& path) {
     if (path.empty() || path == "/") {
         return;

@@ -52,6 +52,11 @@ std::string terminal_text(VteTerminal* terminal);
 // fails or does not finish within five seconds.
 std::optional<std::string> clipboard_text(GtkWidget* widget);
 
+// The middle of the first cell of this text on the terminal's screen (widget coordinates):
+// found in the rows in view from the bottom up (output comes after the command line that
+// printed it), placed by the cell size and the terminal's padding. The text is ASCII.
+std::optional<graphene_point_t> point_of_text(VteTerminal* terminal, const std::string& shown);
+
 // Removes a directory tree (test clean-up).
 void remove_tree(const std::string& path);
 
