@@ -367,8 +367,7 @@ TEST_F(ShellIntegrationTest, OffMeansTheShellAsBefore) {
 #endif
 }
 
-// Reports are a shell's own: text printed with another token changes nothing. The terminal
-// library's own prompt property (newer libraries) marks prompts from any shell script.
+// Reports are a shell's own: text printed with another token changes nothing.
 TEST_F(ShellIntegrationTest, PrintedTextCannotForgeAReport) {
     use_shell("/bin/bash");
     auto pane = open_at_prompt();
@@ -379,13 +378,38 @@ TEST_F(ShellIntegrationTest, PrintedTextCannotForgeAReport) {
     EXPECT_NE(pane->commands().last_outcome()->command_line, "rm");
     EXPECT_EQ(pane->commands().activity(), terminal::ShellActivity::at_prompt);
 
+    // The terminal library's own prompt property printed by a program marks a row at most.
     const std::size_t marks = pane->prompt_marks().rows().size();
-    type(pane, "sleep 1; printf '\\033]666;vte.shell.precmd!\\033\\\\'; sleep 1\n");
+    type(pane, "sleep 1; printf '\\033]666;vte.shell.precmd!\\033\\\\\\nforged\\n'; sleep 1\n");
     ASSERT_TRUE(pump_until([&] { return prompts_seen(pane) > 3; }));
+    EXPECT_GE(pane->prompt_marks().rows().size(), marks + 1);
+    EXPECT_LE(pane->prompt_marks().rows().size(), marks + 2);
+}
+
+// Where the terminal library has its own prompt property, prompts are marked from it, also for
+// a shell without the hooks whose prompt signals it; older libraries know no such property.
+TEST_F(ShellIntegrationTest, TheLibrarysOwnPromptPropertyMarksPrompts) {
+    configure([](config::Config& c) {
+        c.general.shell = "/bin/sh";
+        c.terminal.shell_integration = false;
+    });
+    open_window();
+    auto pane = focused();
+    type(pane, "PS1=\"$(printf '\\033]666;vte.shell.precmd!\\033\\\\')marked$ \"\n");
+    ASSERT_TRUE(pump_until(
+        [&] { return terminal_text(pane->terminal()).find("marked$") != std::string::npos; }));
+    for (const std::string word : {"one", "two"}) {
+        type(pane, ("echo " + word + "\n").c_str());
+        ASSERT_TRUE(pump_until([&] {
+            return terminal_text(pane->terminal()).find("\n" + word + "\nmarked$") !=
+                   std::string::npos;
+        }));
+    }
+    ASSERT_TRUE(wait_for_frames(GTK_WIDGET(window())));
 #if VTE_CHECK_VERSION(0, 78, 0)
-    EXPECT_EQ(pane->prompt_marks().rows().size(), marks + 2) << "the property marked a row too";
+    EXPECT_GE(pane->prompt_marks().rows().size(), 3u);
 #else
-    EXPECT_EQ(pane->prompt_marks().rows().size(), marks + 1);
+    EXPECT_TRUE(pane->prompt_marks().rows().empty());
 #endif
 }
 
