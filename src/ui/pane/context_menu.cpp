@@ -18,7 +18,7 @@ constexpr const char* attached_key = "ombrix-context-menu-attached";
 constexpr const char* link_section_key = "ombrix-context-link-section";
 constexpr const char* link_key = "ombrix-context-link";
 
-// A row of the menu: an icon, a label and the binding in force (empty for none).
+// A row of the menu: an icon, a label and the binding in force (empty: the item has none).
 GtkWidget* context_menu_item(const char* icon_name, const char* text,
                              const std::string& shortcut_label) {
     GtkWidget* button = gtk_button_new();
@@ -32,12 +32,15 @@ GtkWidget* context_menu_item(const char* icon_name, const char* text,
     GtkWidget* label = gtk_label_new(text);
     gtk_widget_set_halign(label, GTK_ALIGN_START);
     gtk_widget_set_hexpand(label, TRUE);
-    GtkWidget* shortcut = gtk_label_new(shortcut_label.c_str());
-    gtk_widget_set_halign(shortcut, GTK_ALIGN_END);
-    gtk_widget_add_css_class(shortcut, "ombrix-context-shortcut");
     gtk_box_append(GTK_BOX(row), image);
     gtk_box_append(GTK_BOX(row), label);
-    gtk_box_append(GTK_BOX(row), shortcut);
+    // An item without a binding (the link items) shows none.
+    if (!shortcut_label.empty()) {
+        GtkWidget* shortcut = gtk_label_new(shortcut_label.c_str());
+        gtk_widget_set_halign(shortcut, GTK_ALIGN_END);
+        gtk_widget_add_css_class(shortcut, "ombrix-context-shortcut");
+        gtk_box_append(GTK_BOX(row), shortcut);
+    }
     gtk_button_set_child(GTK_BUTTON(button), row);
     return button;
 }
