@@ -1,5 +1,6 @@
 #include "ui/pane/pane_factory.hpp"
 
+#include "ui/accessible_name.hpp"
 #include "ui/pane/context_menu.hpp"
 #include "ui/pane/links.hpp"
 #include "ui/pane/overlay_scrollbar.hpp"
@@ -12,6 +13,7 @@ terminal::PaneRef create_pane(const config::Config& config, const theme::Theme& 
                               const std::optional<terminal::CommandChoice>& command) {
     terminal::PaneRef pane =
         terminal::create_terminal_pane(config, theme, shell_override, directory_override, command);
+    set_accessible_name(pane->backend().widget(), "Terminal");
     attach_context_menu(pane, config.shortcuts);
     attach_links(pane);
     attach_overlay_scrollbar(pane);

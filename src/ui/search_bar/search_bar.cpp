@@ -1,5 +1,6 @@
 #include "ui/search_bar/search_bar.hpp"
 
+#include "ui/accessible_name.hpp"
 #include "util/signal.hpp"
 
 #include <chrono>
@@ -49,6 +50,7 @@ void SearchBar::build() {
     gtk_widget_set_hexpand(entry, TRUE);
     gtk_widget_set_size_request(entry, -1, 32);
     gtk_widget_set_valign(entry, GTK_ALIGN_CENTER);
+    set_accessible_name(entry, "Find in Scrollback");
 
     GtkWidget* previous =
         bar_button(gtk_button_new_from_icon_name("go-up-symbolic"), "Previous match (Shift+Enter)");
@@ -61,6 +63,11 @@ void SearchBar::build() {
     GtkWidget* close_button =
         bar_button(gtk_button_new_from_icon_name("window-close-symbolic"), "Close search (Esc)");
     gtk_widget_add_css_class(close_button, "ombrix-close-btn");
+    set_accessible_name(previous, "Previous Match", "Shift+Enter");
+    set_accessible_name(next, "Next Match", "Enter");
+    set_accessible_name(match_case, "Match Case");
+    set_accessible_name(regex, "Regular Expression");
+    set_accessible_name(close_button, "Close Search", "Escape");
 
     for (GtkWidget* child : {entry, previous, next, match_case, regex, close_button}) {
         gtk_box_append(GTK_BOX(bar), child);

@@ -1,5 +1,6 @@
 #include "ui/sidebar/sidebar.hpp"
 
+#include "ui/accessible_name.hpp"
 #include "ui/sidebar/session_label.hpp"
 #include "ui/tab_manager/tab_icons.hpp"
 #include "util/signal.hpp"
@@ -228,6 +229,7 @@ void Sidebar::build(const Tooltips& tooltips) {
     gtk_widget_set_hexpand(sessions, TRUE);
     GtkWidget* add = gtk_button_new_from_icon_name("list-add-symbolic");
     gtk_widget_set_tooltip_text(add, "New Tab");
+    set_accessible_name(add, "New Tab");
     gtk_widget_set_size_request(add, 32, 32);
     gtk_widget_set_valign(add, GTK_ALIGN_CENTER);
     for (const char* css : {"flat", "ombrix-sidebar-btn", "ombrix-sidebar-new-btn"}) {
@@ -281,6 +283,7 @@ void Sidebar::build(const Tooltips& tooltips) {
     GtkWidget* themes =
         gtk_drop_down_new(G_LIST_MODEL(gtk_string_list_new(strings.data())), nullptr);
     themes_ = ref(themes);
+    set_accessible_name(themes, "Theme");
     auto button_factory = adopt(theme_name_factory(true));
     auto list_factory = adopt(theme_name_factory(false));
     gtk_drop_down_set_factory(GTK_DROP_DOWN(themes), button_factory.get());

@@ -1,5 +1,6 @@
 #include "ui/window/header_bar.hpp"
 
+#include "ui/accessible_name.hpp"
 #include "ui/adw_compat.hpp"
 #include "ui/keys/key_events.hpp"
 #include "ui/preferences_dialog/preferences_dialog.hpp"
@@ -10,9 +11,10 @@
 namespace ombrix::ui {
 namespace {
 
-GtkWidget* header_button(const char* icon, const char* tooltip) {
+GtkWidget* header_button(const char* icon, const char* name, const char* tooltip) {
     GtkWidget* button = gtk_button_new_from_icon_name(icon);
     gtk_widget_set_tooltip_text(button, tooltip);
+    set_accessible_name(button, name, tooltip);
     gtk_widget_set_size_request(button, 32, 32);
     gtk_widget_set_valign(button, GTK_ALIGN_CENTER);
     gtk_widget_add_css_class(button, "flat");
@@ -20,7 +22,8 @@ GtkWidget* header_button(const char* icon, const char* tooltip) {
 }
 
 GtkWidget* action_button(const ShortcutMap& shortcuts, WindowAction action) {
-    return header_button(action_row(action).icon_name, action_tooltip(shortcuts, action).c_str());
+    return header_button(action_row(action).icon_name, action_row(action).label,
+                         action_tooltip(shortcuts, action).c_str());
 }
 
 const char* toggle_icon(bool active) {
@@ -30,8 +33,9 @@ const char* toggle_icon(bool active) {
 GtkToggleButton* build_sidebar_toggle(const ShortcutMap& shortcuts) {
     GtkWidget* toggle = gtk_toggle_button_new();
     gtk_button_set_icon_name(GTK_BUTTON(toggle), toggle_icon(false));
-    gtk_widget_set_tooltip_text(toggle,
-                                action_tooltip(shortcuts, WindowAction::toggle_sidebar).c_str());
+    const std::string tooltip = action_tooltip(shortcuts, WindowAction::toggle_sidebar);
+    gtk_widget_set_tooltip_text(toggle, tooltip.c_str());
+    set_accessible_name(toggle, "Sidebar", tooltip.c_str());
     gtk_widget_set_size_request(toggle, 32, 32);
     gtk_widget_set_valign(toggle, GTK_ALIGN_CENTER);
     gtk_widget_add_css_class(toggle, "flat");
@@ -100,7 +104,7 @@ HeaderBar build_header_bar(AdwTabBar* tab_bar, const ShortcutMap& shortcuts) {
     parts.new_tab = action_button(shortcuts, WindowAction::new_tab);
     gtk_widget_add_css_class(parts.new_tab, "ombrix-new-tab-btn");
     parts.find = action_button(shortcuts, WindowAction::search);
-    parts.preferences = header_button("emblem-system-symbolic", "Preferences");
+    parts.preferences = header_button("emblem-system-symbolic", "Preferences", "Preferences");
 
     GtkWidget* start = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
     gtk_widget_add_css_class(start, "ombrix-header-left");

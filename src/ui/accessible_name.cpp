@@ -1,0 +1,13 @@
+#include "ui/accessible_name.hpp"
+
+namespace ombrix::ui {
+
+void set_accessible_name(GtkWidget* widget, const char* name, const char* description) {
+    gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL, name, -1);
+    if (description != nullptr) {
+        gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
+                                       description, -1);
+    }
+}
+
+} // namespace ombrix::ui
