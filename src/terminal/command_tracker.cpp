@@ -44,10 +44,6 @@ std::optional<CommandOutcome> CommandTracker::on_prompt(const PromptReport& repo
     return outcome;
 }
 
-void CommandTracker::reset() {
-    *this = CommandTracker();
-}
-
 bool worth_announcing(const CommandOutcome& outcome, std::int64_t notify_after_seconds,
                       bool in_view) {
     return notify_after_seconds > 0 && !in_view &&

@@ -34,8 +34,6 @@ public:
     void on_command(const CommandReport& report, Clock::time_point now);
     // The outcome of the command line the prompt ends, when the report tells its status.
     std::optional<CommandOutcome> on_prompt(const PromptReport& report, Clock::time_point now);
-    // The shell went (a new shell in the same terminal reports afresh).
-    void reset();
 
     ShellActivity activity() const { return activity_; }
     // The command line running (while running()).

@@ -32,7 +32,6 @@ public:
     void add(std::int64_t row);
     // Marks above the first kept row go (their rows left the scrollback).
     void forget_before(std::int64_t first_row);
-    void clear() { rows_.clear(); }
     const std::vector<std::int64_t>& rows() const { return rows_; }
 
 private:

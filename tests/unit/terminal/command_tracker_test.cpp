@@ -49,8 +49,6 @@ TEST(CommandTracker, FollowsPromptsAndCommandLines) {
     // The next command line hides the last outcome while it runs.
     tracker.on_command(CommandReport{"vim"}, start + 16s);
     EXPECT_EQ(tracker.last_outcome(), std::nullopt);
-    tracker.reset();
-    EXPECT_EQ(tracker.activity(), ShellActivity::unreported);
 }
 
 TEST(CommandTracker, AnnouncesLongCommandsOutOfViewOnly) {
