@@ -13,15 +13,6 @@ namespace ombrix::ui {
 
 namespace {
 
-// The tag of the terminal's address match, kept on the terminal.
-constexpr const char* address_tag_key = "ombrix-address-tag";
-constexpr int no_tag = -1;
-
-int address_tag(VteTerminal* terminal) {
-    gpointer tag = g_object_get_data(G_OBJECT(terminal), address_tag_key);
-    return tag != nullptr ? GPOINTER_TO_INT(tag) - 1 : no_tag;
-}
-
 // One compiled pattern for every terminal.
 VteRegex* address_regex() {
     static VteRegex* regex = [] {
@@ -45,10 +36,9 @@ std::optional<std::string> link_at(VteTerminal* terminal, double x, double y) {
     if (GCharPtr hyperlink{vte_terminal_check_hyperlink_at(terminal, x, y)}) {
         return std::string(hyperlink.get());
     }
-    // Checked afresh: the terminal's own record of the hovered match is cleared when a key
-    // (Ctrl, for a Ctrl+click) hides the pointer, and then finds nothing.
+    // The pattern is checked at the point itself, whatever the pointer hovers.
     VteRegex* regex = address_regex();
-    if (regex == nullptr || address_tag(terminal) == no_tag) {
+    if (regex == nullptr) {
         return std::nullopt;
     }
     char* matched = nullptr;
@@ -77,7 +67,6 @@ void attach_links(const terminal::PaneRef& pane) {
     if (VteRegex* regex = address_regex()) {
         const int tag = vte_terminal_match_add_regex(terminal, regex, 0);
         vte_terminal_match_set_cursor_name(terminal, tag, "pointer");
-        g_object_set_data(G_OBJECT(terminal), address_tag_key, GINT_TO_POINTER(tag + 1));
     }
     // An explicit link's target, as the browser shows it, while the pointer is on it.
     connect<void(VteTerminal*, const char*, GdkRectangle*)>(
