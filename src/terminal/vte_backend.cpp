@@ -337,30 +337,18 @@ std::optional<std::string> VteBackend::window_title() const {
 #endif
 }
 
-std::optional<std::string> VteBackend::current_directory() const {
-#if VTE_CHECK_VERSION(0, 78, 0)
-    std::unique_ptr<GUri, decltype(&g_uri_unref)> reported(
-        vte_terminal_ref_termprop_uri_by_id(terminal_.get(), VTE_PROPERTY_ID_CURRENT_DIRECTORY_URI),
-        &g_uri_unref);
-    if (!reported) {
-        return std::nullopt;
-    }
-    const GCharPtr uri(g_uri_to_string(reported.get()));
-    return directory_from_uri(uri.get());
-#else
-    const char* uri = vte_terminal_get_current_directory_uri(terminal_.get());
-    if (uri == nullptr) {
-        return std::nullopt;
-    }
-    // Shells report "file://HOST/percent-encoded/path"; the pane needs the local path.
-    return directory_from_uri(uri);
-#endif
-}
+namespace {
 
-std::optional<std::string> VteBackend::current_file_address() const {
+enum class ReportedAddress { directory, file };
+
+// The address the shell last reported for its directory (OSC 7) or current file (OSC 6), as
+// the terminal stores it; none when it reported none.
+std::optional<std::string> reported_address(VteTerminal* terminal, ReportedAddress which) {
 #if VTE_CHECK_VERSION(0, 78, 0)
     std::unique_ptr<GUri, decltype(&g_uri_unref)> reported(
-        vte_terminal_ref_termprop_uri_by_id(terminal_.get(), VTE_PROPERTY_ID_CURRENT_FILE_URI),
+        vte_terminal_ref_termprop_uri_by_id(terminal, which == ReportedAddress::directory
+                                                          ? VTE_PROPERTY_ID_CURRENT_DIRECTORY_URI
+                                                          : VTE_PROPERTY_ID_CURRENT_FILE_URI),
         &g_uri_unref);
     if (!reported) {
         return std::nullopt;
@@ -368,12 +356,29 @@ std::optional<std::string> VteBackend::current_file_address() const {
     const GCharPtr uri(g_uri_to_string(reported.get()));
     return std::string(uri.get());
 #else
-    const char* uri = vte_terminal_get_current_file_uri(terminal_.get());
+    const char* uri = which == ReportedAddress::directory
+                          ? vte_terminal_get_current_directory_uri(terminal)
+                          : vte_terminal_get_current_file_uri(terminal);
     if (uri == nullptr) {
         return std::nullopt;
     }
     return std::string(uri);
 #endif
+}
+
+} // namespace
+
+std::optional<std::string> VteBackend::current_directory() const {
+    auto uri = reported_address(terminal_.get(), ReportedAddress::directory);
+    if (!uri) {
+        return std::nullopt;
+    }
+    // Shells report "file://HOST/percent-encoded/path"; the pane needs the local path.
+    return directory_from_uri(*uri);
+}
+
+std::optional<std::string> VteBackend::current_file_address() const {
+    return reported_address(terminal_.get(), ReportedAddress::file);
 }
 
 std::int64_t VteBackend::cursor_row() const {
