@@ -9,7 +9,7 @@ packages=(
   libtomlplusplus-dev libspdlog-dev libgtest-dev libgmock-dev
   librsvg2-common fonts-dejavu-core
   libx11-dev bash fish zsh dbus dbus-x11 xvfb xauth xdotool x11-xkb-utils imagemagick openbox
-  desktop-file-utils appstream
+  desktop-file-utils appstream gettext locales
 )
 # The formatter the format check uses; a newer Debian no longer has this version (the check then
 # says so and is skipped there).
@@ -46,3 +46,15 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${wanted[@]}"
   fi
 fi
+
+# The locales the translation tests start the program in.
+for locale in de_DE fr_FR; do
+  if ! locale -a 2>/dev/null | grep -qix "$locale.utf-\?8"; then
+    echo "Generating the locale $locale.UTF-8"
+    sudo_cmd=()
+    if [ "$(id -u)" -ne 0 ]; then
+      sudo_cmd=(sudo)
+    fi
+    "${sudo_cmd[@]}" localedef -i "$locale" -c -f UTF-8 "$locale.UTF-8"
+  fi
+done

@@ -1,6 +1,7 @@
 #include "app/application.hpp"
 #include "app/options.hpp"
 #include "app/renderer_choice.hpp"
+#include "app/translations.hpp"
 
 #include <cstdio>
 #include <gtk/gtk.h>
@@ -8,14 +9,15 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    ombrix::app::use_translations();
     // Help and version are answered by the process the user started, on its own standard
     // output and without contacting a running instance, which would print them on its own.
     const ombrix::app::Options options =
         ombrix::app::parse_options(std::vector<std::string>(argv, argv + argc));
     if (options.request != ombrix::app::OptionRequest::open_window) {
-        std::string_view text = options.request == ombrix::app::OptionRequest::help
-                                    ? ombrix::app::help_text()
-                                    : ombrix::app::version_text();
+        const std::string text = options.request == ombrix::app::OptionRequest::help
+                                     ? ombrix::app::help_text()
+                                     : ombrix::app::version_text();
         std::fwrite(text.data(), 1, text.size(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }

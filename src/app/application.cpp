@@ -15,6 +15,7 @@
 #include "util/gobject_ptr.hpp"
 #include "util/signal.hpp"
 #include "util/toolkit_environment.hpp"
+#include "util/translation.hpp"
 
 #include <adwaita.h>
 #include <memory>
@@ -106,7 +107,7 @@ int run(int argc, char** argv) {
     auto store =
         config::ConfigStore::create(config::load_config(), std::make_unique<ui::MainLoopTimer>());
     if (auto why = config::why_settings_are_not_saved()) {
-        store->set_unsaved_notice("Settings will not be saved: " + *why + ".");
+        store->set_unsaved_notice(util::format(_("Settings will not be saved: %s."), why->c_str()));
     }
     auto catalogue = std::make_shared<theme::ThemeCatalogue>(theme::ThemeCatalogue::load());
     reinterpret_cast<OmbrixApplication*>(application.get())->start_color_scheme =

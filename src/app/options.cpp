@@ -1,7 +1,9 @@
 #include "app/options.hpp"
 
 #include "util/gobject_ptr.hpp"
+#include "util/translation.hpp"
 
+#include <algorithm>
 #include <glib.h>
 
 namespace ombrix::app {
@@ -10,19 +12,12 @@ namespace {
 
 const std::string version_line = "Zelvane Terminal (ombrix) " OMBRIX_VERSION "\n";
 
-// Options and their descriptions; each description starts at the 34th character.
-const std::string help = version_line +
-                         "A fast, modern native Linux terminal emulator\n"
-                         "\n"
-                         "Usage: ombrix [OPTIONS]\n"
-                         "\n"
-                         "Options:\n"
-                         "  -e, --execute <CMD>            Execute custom shell or command\n"
-                         "      --working-directory <DIR>  Set initial working directory\n"
-                         "      --theme <THEME>            Set active theme\n"
-                         "      --no-restore               Start without the saved session\n"
-                         "  -h, --help                     Print help information\n"
-                         "  -v, --version                  Print version information\n";
+// One option and its description, which starts at the 34th character.
+std::string option_line(std::string_view option, const char* description) {
+    std::string line = "  " + std::string(option);
+    line.resize(std::max<std::size_t>(line.size() + 1, 33), ' ');
+    return line + description + "\n";
+}
 
 } // namespace
 
@@ -30,8 +25,15 @@ const std::string& version_text() {
     return version_line;
 }
 
-const std::string& help_text() {
-    return help;
+std::string help_text() {
+    return version_line + _("A fast, modern native Linux terminal emulator") + "\n\n" +
+           _("Usage: ombrix [OPTIONS]") + "\n\n" + _("Options:") + "\n" +
+           option_line("-e, --execute <CMD>", _("Execute custom shell or command")) +
+           option_line("    --working-directory <DIR>", _("Set initial working directory")) +
+           option_line("    --theme <THEME>", _("Set active theme")) +
+           option_line("    --no-restore", _("Start without the saved session")) +
+           option_line("-h, --help", _("Print help information")) +
+           option_line("-v, --version", _("Print version information"));
 }
 
 Options parse_options(const std::vector<std::string>& args) {
@@ -78,13 +80,13 @@ command_argv(const Options& options) {
     }
     const std::string& text = *options.execute;
     if (text.find('\0') != std::string::npos) {
-        return std::unexpected("Cannot run the command: it contains a NUL character");
+        return std::unexpected(_("Cannot run the command: it contains a NUL character"));
     }
     gchar** argv = nullptr;
     GErrorHolder error;
     if (!g_shell_parse_argv(text.c_str(), nullptr, &argv, error)) {
-        return std::unexpected(std::string("Cannot run the command \"") + text +
-                               "\": " + error.message());
+        return std::unexpected(
+            util::format(_("Cannot run the command \"%s\": %s"), text.c_str(), error.message()));
     }
     std::vector<std::string> result;
     for (gchar** arg = argv; *arg != nullptr; ++arg) {

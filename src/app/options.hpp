@@ -13,7 +13,7 @@ namespace ombrix::app {
 
 // The version line and the help text, each line followed by a line break.
 const std::string& version_text();
-const std::string& help_text();
+std::string help_text();
 
 enum class OptionRequest { open_window, help, version };
 

@@ -3,6 +3,7 @@
 #include "config/session_file.hpp"
 #include "ui/window/main_window.hpp"
 #include "util/signal.hpp"
+#include "util/translation.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -106,8 +107,10 @@ void SessionKeeper::save(const config::SessionState& session) {
     if (auto saved = config::save_session(session, path_); !saved) {
         // Said once: what stands in the way (a directory in the file's place) stays there.
         if (!failure_reported_) {
-            std::fprintf(stderr, "The session could not be saved to %s: %s\n", path_.c_str(),
-                         saved.error().c_str());
+            std::fprintf(stderr, "%s\n",
+                         util::format(_("The session could not be saved to %s: %s"), path_.c_str(),
+                                      saved.error().c_str())
+                             .c_str());
             failure_reported_ = true;
         }
         return;

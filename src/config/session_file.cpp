@@ -2,6 +2,7 @@
 
 #include "config/paths.hpp"
 #include "util/file_io.hpp"
+#include "util/translation.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -37,16 +38,17 @@ std::optional<SessionState> load_session(const std::string& path) {
     if (!text) {
         why = text.error();
     } else if (text->find_first_not_of(" \t\r\n") == std::string::npos) {
-        why = "the file is empty";
+        why = _("the file is empty");
     } else if (auto session = session_from_toml(*text)) {
         return std::move(*session);
     } else {
         why = session.error();
     }
-    std::string line = "The saved session in " + path + " cannot be restored (" + why +
-                       "); starting with a new window.";
+    std::string line = util::format(
+        _("The saved session in %s cannot be restored (%s); starting with a new window."),
+        path.c_str(), why.c_str());
     if (auto backup = util::keep_backup(path)) {
-        line += " It is kept as " + *backup + ".";
+        line += " " + util::format(_("It is kept as %s."), backup->c_str());
     }
     say(line);
     return std::nullopt;

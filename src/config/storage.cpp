@@ -2,6 +2,7 @@
 
 #include "config/paths.hpp"
 #include "util/file_io.hpp"
+#include "util/translation.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -97,7 +98,7 @@ std::optional<std::string> unsavable_link(const std::expected<Target, int>& targ
     }
     struct stat info {};
     if (target->linked && ::lstat(target->path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        return target->path + " is not a regular file";
+        return util::format(_("%s is not a regular file"), target->path.c_str());
     }
     return std::nullopt;
 }
@@ -111,10 +112,10 @@ std::optional<std::string> protected_file(const std::string& path) {
         return std::nullopt;
     }
     if (::access(path.c_str(), R_OK) != 0) {
-        return path + " cannot be read";
+        return util::format(_("%s cannot be read"), path.c_str());
     }
     if ((info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) {
-        return path + " is read-only";
+        return util::format(_("%s is read-only"), path.c_str());
     }
     return std::nullopt;
 }
@@ -130,7 +131,7 @@ std::expected<void, std::string> back_up_unusable(const std::string& path) {
     if (!backup) {
         return std::unexpected(backup.error());
     }
-    warn("Kept the unusable " + path + " as " + *backup + ".");
+    warn(util::format(_("Kept the unusable %s as %s."), path.c_str(), backup->c_str()));
     return {};
 }
 
@@ -182,8 +183,9 @@ Config load_config(const std::string& directory) {
     if (::stat(path.c_str(), &info) != 0) {
         // A link loop is no first run: the save would fail, so say why settings do not stick.
         if (errno == ELOOP) {
-            warn("Warning: Failed to read " + path + ": " + util::describe_errno(ELOOP) +
-                 ", settings will not be saved. Using default configuration.");
+            warn(util::format(_("Warning: Failed to read %s: %s, settings will not be saved. Using "
+                                "default configuration."),
+                              path.c_str(), util::describe_errno(ELOOP).c_str()));
             return Config::defaults();
         }
         Config defaults = Config::defaults();
@@ -198,14 +200,17 @@ Config load_config(const std::string& directory) {
     if (!config) {
         std::string error = config.error().error;
         if (protection || unsavable_link(target)) {
-            error += ", settings will not be saved";
+            error = util::format(_("%s, settings will not be saved"), error.c_str());
         }
-        warn(std::string("Warning: Failed to ") + config.error().step + " " + path + ": " + error +
-             ". Using default configuration.");
+        const char* failure =
+            std::string_view(config.error().step) == "read"
+                ? _("Warning: Failed to read %s: %s. Using default configuration.")
+                : _("Warning: Failed to parse %s: %s. Using default configuration.");
+        warn(util::format(failure, path.c_str(), error.c_str()));
         return Config::defaults();
     }
     if (protection) {
-        warn("Warning: " + *protection + ": settings will not be saved.");
+        warn(util::format(_("Warning: %s: settings will not be saved."), protection->c_str()));
     }
     return std::move(*config);
 }
@@ -217,7 +222,8 @@ Config load_config() {
 std::optional<std::string> why_settings_are_not_saved(const std::string& directory) {
     auto target = replacement_target(join_path(directory, "config.toml"));
     if (auto reason = unsavable_link(target)) {
-        return join_path(directory, "config.toml") + " cannot be replaced: " + *reason;
+        return util::format(_("%s cannot be replaced: %s"),
+                            join_path(directory, "config.toml").c_str(), reason->c_str());
     }
     if (auto reason = protected_file(target->path)) {
         return *reason;
@@ -226,7 +232,7 @@ std::optional<std::string> why_settings_are_not_saved(const std::string& directo
     const std::string folder = parent_path(target->path);
     struct stat info {};
     if (::stat(folder.c_str(), &info) == 0 && ::access(folder.c_str(), W_OK | X_OK) != 0) {
-        return "the folder " + folder + " cannot be written";
+        return util::format(_("the folder %s cannot be written"), folder.c_str());
     }
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #include "terminal/banner.hpp"
 
+#include "util/translation.hpp"
+
 #include <array>
 
 namespace ombrix::terminal {
@@ -45,14 +47,20 @@ std::string banner_art() {
 }
 
 std::string welcome_banner() {
+    const std::string gray = "\033[0;38;2;113;113;122m";
+    const auto command = [&gray](const char* name) {
+        return "\033[1;38;2;45;212;191m" + std::string(name) + gray;
+    };
     std::string banner = "\r\n\033[1;38;2;45;212;191m";
     banner += banner_art();
-    banner += "\033[0m\r\n\r\n\033[0;38;2;161;161;170mWelcome to Ombrix (Zelvane Terminal) v";
-    banner += banner_version;
-    banner += "\033[0m\r\n\033[0;38;2;113;113;122mType \033[1;38;2;45;212;191mspecs"
-              "\033[0;38;2;113;113;122m, \033[1;38;2;45;212;191mthemes\033[0;38;2;113;113;122m,"
-              " or \033[1;38;2;45;212;191mclear\033[0;38;2;113;113;122m to interact.\033[0m"
-              "\r\n\r\n";
+    banner += "\033[0m\r\n\r\n\033[0;38;2;161;161;170m";
+    banner += util::format(_("Welcome to Ombrix (Zelvane Terminal) v%s"),
+                           std::string(banner_version).c_str());
+    banner += "\033[0m\r\n" + gray;
+    // Translators: the three are the commands specs, themes and clear, in colour.
+    banner += util::format(_("Type %s, %s, or %s to interact."), command("specs").c_str(),
+                           command("themes").c_str(), command("clear").c_str());
+    banner += "\033[0m\r\n\r\n";
     return banner;
 }
 

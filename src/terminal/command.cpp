@@ -1,5 +1,7 @@
 #include "terminal/command.hpp"
 
+#include "util/translation.hpp"
+
 #include <fstream>
 
 namespace ombrix::terminal {
@@ -22,7 +24,7 @@ std::expected<CommandChoice, std::string> resolve_command(const std::vector<std:
                                                           const ShellSearch& search,
                                                           const std::set<std::string>& shells) {
     if (argv.empty() || argv[0].empty()) {
-        return std::unexpected("Cannot run an empty command");
+        return std::unexpected(_("Cannot run an empty command"));
     }
     const std::string& program = argv[0];
     std::optional<std::string> path;
@@ -33,7 +35,7 @@ std::expected<CommandChoice, std::string> resolve_command(const std::vector<std:
         path = absolute;
     }
     if (!path) {
-        return std::unexpected("Cannot run " + program + ": no such program");
+        return std::unexpected(util::format(_("Cannot run %s: no such program"), program.c_str()));
     }
     CommandChoice choice;
     choice.program.shell = *path;

@@ -1,5 +1,7 @@
 #include "terminal/exit_notice.hpp"
 
+#include "util/translation.hpp"
+
 #include <cstring>
 #include <sys/wait.h>
 
@@ -10,20 +12,21 @@ std::optional<std::string> early_failure_notice(int wait_status,
     if (ran_for >= early_failure_window) {
         return std::nullopt;
     }
-    std::string how;
     if (WIFEXITED(wait_status)) {
         if (WEXITSTATUS(wait_status) == 0) {
             return std::nullopt;
         }
-        how = "with exit status " + std::to_string(WEXITSTATUS(wait_status));
-    } else if (WIFSIGNALED(wait_status)) {
-        const int signal = WTERMSIG(wait_status);
-        const char* name = ::strsignal(signal);
-        how = "by signal " + std::to_string(signal) + (name ? std::string(" (") + name + ")" : "");
-    } else {
-        return std::nullopt;
+        return util::format(_("The command ended with exit status %d."), WEXITSTATUS(wait_status));
     }
-    return "The command ended " + how + ".";
+    if (WIFSIGNALED(wait_status)) {
+        const int signal = WTERMSIG(wait_status);
+        // The signal's name comes in the user's language from the C library.
+        if (const char* name = ::strsignal(signal)) {
+            return util::format(_("The command ended by signal %d (%s)."), signal, name);
+        }
+        return util::format(_("The command ended by signal %d."), signal);
+    }
+    return std::nullopt;
 }
 
 } // namespace ombrix::terminal

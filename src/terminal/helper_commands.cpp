@@ -2,6 +2,7 @@
 
 #include "config/paths.hpp"
 #include "util/file_io.hpp"
+#include "util/translation.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -215,8 +216,7 @@ std::expected<void, std::string> write_helper_commands(const std::string& helper
 
 std::optional<std::string> install_in_data_dir(std::string_view subdirectory,
                                                std::span<const InstalledFile> files,
-                                               InstallMemory& memory, std::string_view what,
-                                               std::string_view consequence) {
+                                               InstallMemory& memory, const char* warning) {
     std::optional<std::string> data = config::data_dir();
     if (!data) {
         return std::nullopt;
@@ -227,8 +227,8 @@ std::optional<std::string> install_in_data_dir(std::string_view subdirectory,
         if (auto written = write_installed_files(dir, files); !written) {
             if (dir != memory.refused_dir) {
                 memory.refused_dir = dir;
-                const std::string line = "Warning: " + std::string(what) + " " + dir + ": " +
-                                         written.error() + ". " + std::string(consequence) + "\n";
+                const std::string line =
+                    util::format(warning, dir.c_str(), written.error().c_str()) + "\n";
                 std::fputs(line.c_str(), stderr);
                 std::fflush(stderr);
             }
@@ -242,9 +242,10 @@ std::optional<std::string> install_in_data_dir(std::string_view subdirectory,
 
 std::optional<std::string> install_helper_commands() {
     static InstallMemory memory;
-    return install_in_data_dir("bin", helper_files, memory,
-                               "the commands specs, themes and ombrix are not installed into",
-                               "Shells start without them.");
+    return install_in_data_dir(
+        "bin", helper_files, memory,
+        _("Warning: the commands specs, themes and ombrix are not installed into %s: %s. Shells "
+          "start without them."));
 }
 
 } // namespace ombrix::terminal

@@ -54,11 +54,10 @@ struct InstallMemory {
 // data_dir()/subdirectory with the files written there the first time this process asks for
 // that directory and again whenever one of them is missing (a cleaned-up data directory); none
 // without a data directory, or when the directory is refused: then standard error gets
-// "Warning: <what> <directory>: <reason>. <consequence>", once per directory.
+// `warning` with the directory and the reason for its two "%s", once per directory.
 std::optional<std::string> install_in_data_dir(std::string_view subdirectory,
                                                std::span<const InstalledFile> files,
-                                               InstallMemory& memory, std::string_view what,
-                                               std::string_view consequence);
+                                               InstallMemory& memory, const char* warning);
 
 // Writes the three scripts (mode 0755) and the two start-up files (0644) into helper_dir,
 // creating it if needed. Each script is

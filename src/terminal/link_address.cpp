@@ -1,5 +1,6 @@
 #include "terminal/link_address.hpp"
 
+#include "util/translation.hpp"
 #include "util/unicode.hpp"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -85,10 +86,10 @@ std::vector<FoundAddress> find_addresses(std::string_view text) {
 std::expected<std::string, std::string> address_to_open(std::string_view link,
                                                         std::string_view local_host) {
     if (link.size() > link_size_limit) {
-        return std::unexpected("it is longer than " + std::to_string(link_size_limit) + " bytes");
+        return std::unexpected(util::format(_("it is longer than %zu bytes"), link_size_limit));
     }
     if (link.empty() || has_control_or_blank(link) || !util::is_valid_utf8(link)) {
-        return std::unexpected(std::string("it contains control characters or blanks"));
+        return std::unexpected(std::string(_("it contains control characters or blanks")));
     }
     if (starts_with_ignoring_case(link, "www.")) {
         return "http://" + std::string(link);
@@ -100,7 +101,7 @@ std::expected<std::string, std::string> address_to_open(std::string_view link,
             const std::string_view host = rest.substr(0, rest.find('/'));
             if (!host.empty() && !util::equals_ignore_ascii_case(host, "localhost") &&
                 !util::equals_ignore_ascii_case(host, local_host)) {
-                return std::unexpected(std::string("it names a file on another host"));
+                return std::unexpected(std::string(_("it names a file on another host")));
             }
         }
     }

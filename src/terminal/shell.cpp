@@ -1,6 +1,7 @@
 #include "terminal/shell.hpp"
 
 #include "config/paths.hpp"
+#include "util/translation.hpp"
 #include "util/unicode.hpp"
 
 #include <algorithm>
@@ -122,7 +123,8 @@ std::optional<std::string> find_in_path(const std::string& name,
 }
 
 std::string not_executable_message(const std::string& dropped, const std::string& chosen) {
-    return "Warning: Shell " + dropped + " is not executable; starting " + chosen + " instead";
+    return util::format(_("Warning: Shell %s is not executable; starting %s instead"),
+                        dropped.c_str(), chosen.c_str());
 }
 
 std::string shell_name_of(const std::string& path) {

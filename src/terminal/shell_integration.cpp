@@ -2,6 +2,7 @@
 
 #include "config/paths.hpp"
 #include "terminal/helper_commands.hpp"
+#include "util/translation.hpp"
 
 namespace ombrix::terminal {
 
@@ -229,9 +230,9 @@ std::expected<void, std::string> write_shell_integration(const std::string& dir)
 
 std::optional<std::string> install_shell_integration() {
     static InstallMemory memory;
-    return install_in_data_dir("shell-integration", integration_files, memory,
-                               "the shell integration is not installed into",
-                               "Shells start without it.");
+    return install_in_data_dir(
+        "shell-integration", integration_files, memory,
+        _("Warning: the shell integration is not installed into %s: %s. Shells start without it."));
 }
 
 bool add_shell_hooks(std::string_view shell_name, const std::vector<std::string>& args,

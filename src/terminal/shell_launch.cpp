@@ -6,6 +6,7 @@
 #include "terminal/shell_report.hpp"
 #include "util/poll.hpp"
 #include "util/signal.hpp"
+#include "util/translation.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -103,7 +104,8 @@ void launch_shell(const PaneRef& pane, ChildExitedHandler on_child_exited,
                 return;
             }
             if (error != nullptr) {
-                std::fprintf(stderr, "Failed to spawn shell: %s\n", error->message);
+                std::fprintf(stderr, "%s\n",
+                             util::format(_("Failed to spawn shell: %s"), error->message).c_str());
                 std::fflush(stderr);
                 return;
             }

@@ -5,8 +5,8 @@
 // Names for controls that show no text of their own (an icon, "Aa"), as screen readers say them.
 namespace ombrix::ui {
 
-// Gives the widget its accessible name and, when one is given, a description (what the tooltip
-// adds, such as the key that does the same).
+// Gives the widget its accessible name and a description (what the tooltip adds, such as the key
+// that does the same); none or an empty one takes a description set before away.
 void set_accessible_name(GtkWidget* widget, const char* name, const char* description = nullptr);
 
 } // namespace ombrix::ui

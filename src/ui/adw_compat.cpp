@@ -7,6 +7,7 @@
 
 #include "util/gobject_ptr.hpp"
 #include "util/signal.hpp"
+#include "util/translation.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,7 +28,8 @@ namespace {
 
 void say_not_opened(GError* error) {
     if (error != nullptr && !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-        std::fprintf(stderr, "Could not open the link: %s\n", error->message);
+        std::fprintf(stderr, "%s\n",
+                     util::format(_("Could not open the link: %s"), error->message).c_str());
         std::fflush(stderr);
     }
 }
@@ -457,7 +459,7 @@ void switch_row_set_active(GtkWidget* row, bool active) {
 
 GtkWidget* banner_new(const char* title) {
     AdwBanner* banner = ADW_BANNER(adw_banner_new(title));
-    adw_banner_set_button_label(banner, "Dismiss");
+    adw_banner_set_button_label(banner, _("Dismiss"));
     adw_banner_set_revealed(banner, TRUE);
     connect<void(AdwBanner*)>(banner, "button-clicked",
                               [](AdwBanner* clicked) { adw_banner_set_revealed(clicked, FALSE); });
@@ -486,7 +488,7 @@ GtkWidget* banner_new(const char* title) {
     gtk_label_set_wrap(GTK_LABEL(label), TRUE);
     gtk_label_set_xalign(GTK_LABEL(label), 0.5F);
     gtk_widget_set_hexpand(label, TRUE);
-    GtkWidget* dismiss = gtk_button_new_with_label("Dismiss");
+    GtkWidget* dismiss = gtk_button_new_with_label(_("Dismiss"));
     gtk_widget_set_valign(dismiss, GTK_ALIGN_CENTER);
     gtk_widget_set_focus_on_click(dismiss, FALSE);
     gtk_box_append(GTK_BOX(row), label);

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary staging directory and checks that exactly the files a
 # distribution package needs arrive there: the program, the desktop file, the metainfo, the
-# icons and the manual page.
-#   install_test.sh BUILD_DIR PREFIX BINDIR DATADIR MANDIR APP_ID
+# icons, the manual page and a catalogue for every language; and that the installed program
+# finds its catalogues where it was installed.
+#   install_test.sh BUILD_DIR PREFIX BINDIR DATADIR MANDIR LOCALEDIR APP_ID LINGUAS_FILE
 set -euo pipefail
-build=$1 prefix=$2 bindir=$3 datadir=$4 mandir=$5 app_id=$6
+build=$1 prefix=$2 bindir=$3 datadir=$4 mandir=$5 localedir=$6 app_id=$7 linguas=$8
 
 stage=$(mktemp -d "${TMPDIR:-/tmp}/ombrix-install.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
@@ -18,6 +19,10 @@ under_prefix() { case $1 in /*) echo "$1" ;; *) echo "$prefix/$1" ;; esac; }
 bin=$(under_prefix "$bindir")
 data=$(under_prefix "$datadir")
 man=$(under_prefix "$mandir")
+locale=$(under_prefix "$localedir")
+catalogues=$(grep -v '^\s*\(#\|$\)' "$linguas" | while read -r language; do
+  echo "$locale/$language/LC_MESSAGES/ombrix.mo"
+done)
 
 expected=$(printf '%s\n' \
   "$bin/ombrix" \
@@ -25,7 +30,8 @@ expected=$(printf '%s\n' \
   "$data/metainfo/$app_id.metainfo.xml" \
   "$data/icons/hicolor/scalable/apps/$app_id.svg" \
   "$data/icons/hicolor/symbolic/apps/$app_id-symbolic.svg" \
-  "$man/man1/ombrix.1" | sort)
+  "$man/man1/ombrix.1" \
+  $catalogues | sort)
 actual=$(cd "$stage" && find . \( -type f -o -type l \) -printf '/%P\n' | sort)
 
 status=0
@@ -41,6 +47,12 @@ fi
 # The installed program answers without a display or a running instance.
 if ! "$stage$bin/ombrix" --version | grep -qx 'Zelvane Terminal (ombrix) [0-9.]*'; then
   echo "installed program does not print its version"
+  status=1
+fi
+# Started from the staging directory, it reads the catalogues staged beside it.
+if ! LC_ALL=de_DE.UTF-8 "$stage$bin/ombrix" --help | grep -q '^Optionen:$'; then
+  echo "installed program does not answer --help in German under de_DE.UTF-8:"
+  LC_ALL=de_DE.UTF-8 "$stage$bin/ombrix" --help | head -6
   status=1
 fi
 if command -v desktop-file-validate >/dev/null; then

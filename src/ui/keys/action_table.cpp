@@ -1,6 +1,7 @@
 #include "ui/keys/action_table.hpp"
 
 #include "ui/keys/key_names.hpp"
+#include "util/translation.hpp"
 
 namespace ombrix::ui {
 namespace {
@@ -35,25 +36,25 @@ using enum WindowAction;
 // clang-format off
 constexpr std::array<ActionRow, window_action_count> rows{{
     // action            config key          default accelerator     binding              extras             label               icon                        pane   menu
-    {new_tab,          "new_tab",          "<Primary><Shift>t",  {'t', C | S},          {},                "New Tab",          "list-add-symbolic",        false, false},
-    {close_tab,        "close_tab",        "<Primary><Shift>w",  {'w', C | S},          {},                "Close Tab",        nullptr,                    false, false},
-    {next_tab,         "next_tab",         "<Primary>Page_Down", {keys::Page_Down, C},  next_tab_extras,   "Next Tab",         nullptr,                    false, false},
-    {prev_tab,         "prev_tab",         "<Primary>Page_Up",   {keys::Page_Up, C},    prev_tab_extras,   "Previous Tab",     nullptr,                    false, false},
-    {split_horizontal, "split_horizontal", "<Primary><Shift>e",  {'e', C | S},          {},                "Split Horizontal", nullptr,                    false, false},
-    {split_vertical,   "split_vertical",   "<Primary><Shift>o",  {'o', C | S},          {},                "Split Vertical",   nullptr,                    false, false},
-    {close_pane,       "close_pane",       "<Primary><Shift>x",  {'x', C | S},          {},                "Close Pane",       nullptr,                    false, false},
-    {focus_next_pane,  "focus_next_pane",  "<Alt>Right",         {keys::Right, A},      next_pane_extras,  "Next Pane",        nullptr,                    false, false},
-    {focus_prev_pane,  "focus_prev_pane",  "<Alt>Left",          {keys::Left, A},       prev_pane_extras,  "Previous Pane",    nullptr,                    false, false},
-    {toggle_sidebar,   "toggle_sidebar",   "F9",                 {keys::F9, 0},         sidebar_extras,    "Toggle Sidebar",   nullptr,                    false, false},
-    {search,           "search",           "<Primary><Shift>f",  {'f', C | S},          {},                "Find",             "edit-find-symbolic",       false, false},
-    {copy,             "copy",             "<Primary><Shift>c",  {'c', C | S},          {},                "Copy",             "edit-copy-symbolic",       true,  true},
-    {paste,            "paste",            "<Primary><Shift>v",  {'v', C | S},          {},                "Paste",            "edit-paste-symbolic",      true,  true},
-    {select_all,       "select_all",       "<Primary><Shift>a",  {'a', C | S},          {},                "Select All",       "edit-select-all-symbolic", true,  true},
-    {zoom_in,          "zoom_in",          "<Primary>plus",      {'+', C},              zoom_in_extras,    "Zoom In",          nullptr,                    true,  false},
-    {zoom_out,         "zoom_out",         "<Primary>minus",     {'-', C},              zoom_out_extras,   "Zoom Out",         nullptr,                    true,  false},
-    {zoom_reset,       "zoom_reset",       "<Primary>0",         {'0', C},              zoom_reset_extras, "Reset Zoom",       nullptr,                    true,  false},
-    {previous_prompt,  "previous_prompt",  "<Primary><Shift>Up", {keys::Up, C | S},     previous_prompt_extras, "Previous Prompt", nullptr,            true,  false},
-    {next_prompt,      "next_prompt",      "<Primary><Shift>Down", {keys::Down, C | S}, next_prompt_extras, "Next Prompt",     nullptr,                    true,  false},
+    {new_tab,          "new_tab",          "<Primary><Shift>t",  {'t', C | S},          {},                N_("New Tab"),          "list-add-symbolic",        false, false},
+    {close_tab,        "close_tab",        "<Primary><Shift>w",  {'w', C | S},          {},                N_("Close Tab"),        nullptr,                    false, false},
+    {next_tab,         "next_tab",         "<Primary>Page_Down", {keys::Page_Down, C},  next_tab_extras,   N_("Next Tab"),         nullptr,                    false, false},
+    {prev_tab,         "prev_tab",         "<Primary>Page_Up",   {keys::Page_Up, C},    prev_tab_extras,   N_("Previous Tab"),     nullptr,                    false, false},
+    {split_horizontal, "split_horizontal", "<Primary><Shift>e",  {'e', C | S},          {},                N_("Split Horizontal"), nullptr,                    false, false},
+    {split_vertical,   "split_vertical",   "<Primary><Shift>o",  {'o', C | S},          {},                N_("Split Vertical"),   nullptr,                    false, false},
+    {close_pane,       "close_pane",       "<Primary><Shift>x",  {'x', C | S},          {},                N_("Close Pane"),       nullptr,                    false, false},
+    {focus_next_pane,  "focus_next_pane",  "<Alt>Right",         {keys::Right, A},      next_pane_extras,  N_("Next Pane"),        nullptr,                    false, false},
+    {focus_prev_pane,  "focus_prev_pane",  "<Alt>Left",          {keys::Left, A},       prev_pane_extras,  N_("Previous Pane"),    nullptr,                    false, false},
+    {toggle_sidebar,   "toggle_sidebar",   "F9",                 {keys::F9, 0},         sidebar_extras,    N_("Toggle Sidebar"),   nullptr,                    false, false},
+    {search,           "search",           "<Primary><Shift>f",  {'f', C | S},          {},                N_("Find"),             "edit-find-symbolic",       false, false},
+    {copy,             "copy",             "<Primary><Shift>c",  {'c', C | S},          {},                N_("Copy"),             "edit-copy-symbolic",       true,  true},
+    {paste,            "paste",            "<Primary><Shift>v",  {'v', C | S},          {},                N_("Paste"),            "edit-paste-symbolic",      true,  true},
+    {select_all,       "select_all",       "<Primary><Shift>a",  {'a', C | S},          {},                N_("Select All"),       "edit-select-all-symbolic", true,  true},
+    {zoom_in,          "zoom_in",          "<Primary>plus",      {'+', C},              zoom_in_extras,    N_("Zoom In"),          nullptr,                    true,  false},
+    {zoom_out,         "zoom_out",         "<Primary>minus",     {'-', C},              zoom_out_extras,   N_("Zoom Out"),         nullptr,                    true,  false},
+    {zoom_reset,       "zoom_reset",       "<Primary>0",         {'0', C},              zoom_reset_extras, N_("Reset Zoom"),       nullptr,                    true,  false},
+    {previous_prompt,  "previous_prompt",  "<Primary><Shift>Up", {keys::Up, C | S},     previous_prompt_extras, N_("Previous Prompt"), nullptr,            true,  false},
+    {next_prompt,      "next_prompt",      "<Primary><Shift>Down", {keys::Down, C | S}, next_prompt_extras, N_("Next Prompt"),     nullptr,                    true,  false},
 }};
 // clang-format on
 

@@ -3,6 +3,7 @@
 #include "ui/keys/key_layout.hpp"
 #include "ui/keys/key_names.hpp"
 #include "util/gobject_ptr.hpp"
+#include "util/translation.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -65,7 +66,8 @@ std::string binding_label(const ShortcutMap& map, WindowAction action) {
 }
 
 std::string action_tooltip(const ShortcutMap& map, WindowAction action) {
-    return std::string(action_row(action).label) + " (" + binding_label(map, action) + ")";
+    return util::format(C_("tooltip", "%s (%s)"), _(action_row(action).label),
+                        binding_label(map, action).c_str());
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "ui/keys/shortcut_map.hpp"
 
 #include "ui/keys/key_layout.hpp"
+#include "util/translation.hpp"
 
 #include <algorithm>
 #include <ranges>
@@ -121,9 +122,10 @@ ResolvedShortcuts resolve_shortcuts(const config::ShortcutsConfig& shortcuts,
         const std::string& text = shortcuts[row.action];
         std::optional<KeyCombo> combo = parse(text);
         if (!combo || combo->keyval == 0 || (combo->modifiers & ~tested_modifiers) != 0) {
-            result.warnings.push_back(
-                "Warning: shortcut " + quoted(text) + " for " + std::string(row.config_key) +
-                " is not a usable key combination; keeping " + quoted(row.default_accelerator));
+            result.warnings.push_back(util::format(
+                _("Warning: shortcut %s for %s is not a usable key combination; keeping %s"),
+                quoted(text).c_str(), std::string(row.config_key).c_str(),
+                quoted(row.default_accelerator).c_str()));
             continue;
         }
         result.map.set_primary(row.action, *combo);
@@ -149,10 +151,10 @@ ResolvedShortcuts resolve_shortcuts(const config::ShortcutsConfig& shortcuts,
             if (other == rows.end()) {
                 continue;
             }
-            result.warnings.push_back("Warning: shortcut " + quoted(shortcuts[row.action]) +
-                                      " for " + std::string(row.config_key) + " is also bound to " +
-                                      std::string(other->config_key) + "; keeping " +
-                                      quoted(row.default_accelerator));
+            result.warnings.push_back(util::format(
+                _("Warning: shortcut %s for %s is also bound to %s; keeping %s"),
+                quoted(shortcuts[row.action]).c_str(), std::string(row.config_key).c_str(),
+                std::string(other->config_key).c_str(), quoted(row.default_accelerator).c_str()));
             result.map.set_primary(row.action, row.primary);
             custom[i] = false;
             changed = true;
@@ -196,13 +198,13 @@ bool opens_preferences(std::uint32_t keyval, std::uint32_t state) {
 std::string shortcut_label(KeyCombo combo, std::string_view key_label) {
     std::string label;
     if ((combo.modifiers & C) != 0) {
-        label += "Ctrl+";
+        label += std::string(C_("keyboard label", "Ctrl")) + "+";
     }
     if ((combo.modifiers & S) != 0) {
-        label += "Shift+";
+        label += std::string(C_("keyboard label", "Shift")) + "+";
     }
     if ((combo.modifiers & A) != 0) {
-        label += "Alt+";
+        label += std::string(C_("keyboard label", "Alt")) + "+";
     }
     label += key_label;
     return label;

@@ -6,6 +6,7 @@
 #include "ui/pane/pane_actions.hpp"
 #include "util/gobject_ptr.hpp"
 #include "util/signal.hpp"
+#include "util/translation.hpp"
 
 namespace ombrix::ui {
 
@@ -47,7 +48,7 @@ GtkWidget* context_menu_item(const char* icon_name, const char* text,
 
 // An action's row: its icon and label from the action table, and its binding in force.
 GtkWidget* context_menu_item(const ShortcutMap& bindings, const ActionRow& info) {
-    return context_menu_item(info.icon_name, info.label, binding_label(bindings, info.action));
+    return context_menu_item(info.icon_name, _(info.label), binding_label(bindings, info.action));
 }
 
 // The link the menu was opened on (set by open_context_menu).
@@ -60,8 +61,8 @@ std::string menu_link(GtkPopover* popover) {
 // opened on a link.
 GtkWidget* link_section(GtkPopover* popover, VteTerminal* terminal) {
     GtkWidget* section = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
-    GtkWidget* open = context_menu_item("web-browser-symbolic", "Open Link", "");
-    GtkWidget* copy = context_menu_item("edit-copy-symbolic", "Copy Link Address", "");
+    GtkWidget* open = context_menu_item("web-browser-symbolic", _("Open Link"), "");
+    GtkWidget* copy = context_menu_item("edit-copy-symbolic", _("Copy Link Address"), "");
     gtk_box_append(GTK_BOX(section), open);
     gtk_box_append(GTK_BOX(section), copy);
     gtk_box_append(GTK_BOX(section), gtk_separator_new(GTK_ORIENTATION_HORIZONTAL));

@@ -4,6 +4,7 @@
 #include "ui/adw_compat.hpp"
 #include "util/gobject_ptr.hpp"
 #include "util/signal.hpp"
+#include "util/translation.hpp"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <cstdio>
@@ -54,7 +55,8 @@ std::optional<std::string> link_at(VteTerminal* terminal, double x, double y) {
 void open_link(GtkWidget* from, const std::string& link) {
     auto address = terminal::address_to_open(link, g_get_host_name());
     if (!address) {
-        std::fprintf(stderr, "Link not opened: %s.\n", address.error().c_str());
+        std::fprintf(stderr, "%s\n",
+                     util::format(_("Link not opened: %s."), address.error().c_str()).c_str());
         std::fflush(stderr);
         return;
     }

@@ -4,6 +4,7 @@
 #include "ui/pane/context_menu.hpp"
 #include "ui/pane/links.hpp"
 #include "ui/pane/overlay_scrollbar.hpp"
+#include "util/translation.hpp"
 
 namespace ombrix::ui {
 
@@ -13,7 +14,7 @@ terminal::PaneRef create_pane(const config::Config& config, const theme::Theme& 
                               const std::optional<terminal::CommandChoice>& command) {
     terminal::PaneRef pane =
         terminal::create_terminal_pane(config, theme, shell_override, directory_override, command);
-    set_accessible_name(pane->backend().widget(), "Terminal");
+    set_accessible_name(pane->backend().widget(), _("Terminal"));
     attach_context_menu(pane, config.shortcuts);
     attach_links(pane);
     attach_overlay_scrollbar(pane);

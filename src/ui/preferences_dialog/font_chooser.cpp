@@ -1,7 +1,9 @@
 #include "ui/preferences_dialog/font_chooser.hpp"
 
+#include "ui/accessible_name.hpp"
 #include "util/gobject_ptr.hpp"
 #include "util/signal.hpp"
+#include "util/translation.hpp"
 
 #include <adwaita.h>
 #include <string>
@@ -29,7 +31,7 @@ void on_response(GtkDialog* dialog, int response, GtkWidget* row) {
 void open_chooser(GtkWidget* row, prefs::FontChoice choice) {
     GtkRoot* root = gtk_widget_get_root(row);
     GtkWidget* dialog = gtk_font_chooser_dialog_new(
-        choice == prefs::FontChoice::monospace ? "Terminal Font" : "Interface Font",
+        choice == prefs::FontChoice::monospace ? _("Terminal Font") : _("Interface Font"),
         GTK_IS_WINDOW(root) ? GTK_WINDOW(root) : nullptr);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
@@ -58,7 +60,8 @@ void add_font_chooser(GtkWidget* entry_row, prefs::FontChoice choice) {
         return;
     }
     GtkWidget* button = gtk_button_new_from_icon_name("font-select-symbolic");
-    gtk_widget_set_tooltip_text(button, "Choose a Font");
+    gtk_widget_set_tooltip_text(button, _("Choose a Font"));
+    set_accessible_name(button, _("Choose a Font"));
     gtk_widget_set_valign(button, GTK_ALIGN_CENTER);
     gtk_widget_add_css_class(button, "flat");
     connect<void(GtkButton*)>(button, "clicked",

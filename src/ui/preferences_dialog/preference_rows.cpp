@@ -1,5 +1,6 @@
 #include "ui/preferences_dialog/preference_rows.hpp"
 
+#include "util/translation.hpp"
 #include "util/unicode.hpp"
 
 #include <algorithm>
@@ -17,9 +18,9 @@ struct Choice {
 };
 
 constexpr std::array<Choice, 3> cursor_shapes{
-    {{"block", "Block"}, {"ibeam", "I-Beam"}, {"underline", "Underline"}}};
+    {{"block", N_("Block")}, {"ibeam", N_("I-Beam")}, {"underline", N_("Underline")}}};
 constexpr std::array<Choice, 3> cursor_blinks{
-    {{"system", "System Default"}, {"on", "Blinking On"}, {"off", "Blinking Off"}}};
+    {{"system", N_("System Default")}, {"on", N_("Blinking On")}, {"off", N_("Blinking Off")}}};
 
 const std::array<Choice, 3>* choices_of(Setting setting) {
     switch (setting) {
@@ -115,41 +116,41 @@ FontChoice font_choice(Setting setting) {
 
 const std::vector<PageLayout>& layout() {
     static const std::vector<PageLayout> pages{
-        {"Appearance",
+        {N_("Appearance"),
          "preferences-desktop-appearance-symbolic",
-         {{"Theme",
-           {{Setting::theme, "Color Theme", RowKind::combo, std::nullopt},
-            {Setting::opacity, "Window Opacity", RowKind::spin,
+         {{N_("Theme"),
+           {{Setting::theme, N_("Color Theme"), RowKind::combo, std::nullopt},
+            {Setting::opacity, N_("Window Opacity"), RowKind::spin,
              SpinRange{0.1, 1.0, 0.05, 0.1, 0.05, 2}}}},
-          {"Font",
-           {{Setting::app_font_family, "App Font Family", RowKind::entry, std::nullopt},
-            {Setting::font_family, "Terminal Font Family", RowKind::entry, std::nullopt},
-            {Setting::font_size, "Font Size (pt)", RowKind::spin, SpinRange{6, 72, 1, 2, 1, 1}},
+          {N_("Font"),
+           {{Setting::app_font_family, N_("App Font Family"), RowKind::entry, std::nullopt},
+            {Setting::font_family, N_("Terminal Font Family"), RowKind::entry, std::nullopt},
+            {Setting::font_size, N_("Font Size (pt)"), RowKind::spin, SpinRange{6, 72, 1, 2, 1, 1}},
             // VTE's cell-height scale takes 1.0 to 2.0; the row offers no value it would refuse.
-            {Setting::line_spacing, "Line Spacing", RowKind::spin,
+            {Setting::line_spacing, N_("Line Spacing"), RowKind::spin,
              SpinRange{1.0, 2.0, 0.05, 0.25, 0.05, 2}}}},
-          {"Cursor",
-           {{Setting::cursor_shape, "Cursor Shape", RowKind::combo, std::nullopt},
-            {Setting::cursor_blink, "Cursor Blinking", RowKind::combo, std::nullopt}}}}},
-        {"Terminal",
+          {N_("Cursor"),
+           {{Setting::cursor_shape, N_("Cursor Shape"), RowKind::combo, std::nullopt},
+            {Setting::cursor_blink, N_("Cursor Blinking"), RowKind::combo, std::nullopt}}}}},
+        {N_("Terminal"),
          "utilities-terminal-symbolic",
-         {{"Buffer and Bell",
-           {{Setting::scrollback_lines, "Scrollback Lines", RowKind::spin,
+         {{N_("Buffer and Bell"),
+           {{Setting::scrollback_lines, N_("Scrollback Lines"), RowKind::spin,
              SpinRange{100, 1000000, 1000, 5000, 1000, 0}},
-            {Setting::audible_bell, "Audible Bell", RowKind::toggle, std::nullopt},
-            {Setting::confirm_on_close, "Confirm Closing Running Processes", RowKind::toggle,
+            {Setting::audible_bell, N_("Audible Bell"), RowKind::toggle, std::nullopt},
+            {Setting::confirm_on_close, N_("Confirm Closing Running Processes"), RowKind::toggle,
              std::nullopt},
-            {Setting::copy_on_select, "Copy on Select", RowKind::toggle, std::nullopt}}},
-          {"General",
-           {{Setting::shell, "Default Shell Path (empty for auto-detect)", RowKind::entry,
+            {Setting::copy_on_select, N_("Copy on Select"), RowKind::toggle, std::nullopt}}},
+          {N_("General"),
+           {{Setting::shell, N_("Default Shell Path (empty for auto-detect)"), RowKind::entry,
              std::nullopt},
-            {Setting::working_directory, "Default Working Directory (empty for home)",
+            {Setting::working_directory, N_("Default Working Directory (empty for home)"),
              RowKind::entry, std::nullopt},
-            {Setting::restore_window_state, "Restore Session", RowKind::toggle, std::nullopt}}},
-          {"Shell Integration",
-           {{Setting::shell_integration, "Mark Prompts and Report Commands", RowKind::toggle,
+            {Setting::restore_window_state, N_("Restore Session"), RowKind::toggle, std::nullopt}}},
+          {N_("Shell Integration"),
+           {{Setting::shell_integration, N_("Mark Prompts and Report Commands"), RowKind::toggle,
              std::nullopt},
-            {Setting::notify_after_seconds, "Notify After Long Commands (seconds, 0 for never)",
+            {Setting::notify_after_seconds, N_("Notify After Long Commands (seconds, 0 for never)"),
              RowKind::spin, SpinRange{0, 86400, 1, 10, 1, 0}}}}}},
     };
     return pages;

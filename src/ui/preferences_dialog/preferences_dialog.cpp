@@ -6,6 +6,7 @@
 #include "ui/preferences_dialog/preference_rows.hpp"
 #include "util/gobject_ptr.hpp"
 #include "util/signal.hpp"
+#include "util/translation.hpp"
 
 #include <adwaita.h>
 #include <memory>
@@ -27,6 +28,12 @@ struct PreferencesDialog {
 
 using DialogRef = std::shared_ptr<PreferencesDialog>;
 
+// A title or label of the layout in the user's language. The layout's texts are literals, so
+// the view ends where the literal ends.
+const char* shown(std::string_view marked) {
+    return _(marked.data());
+}
+
 // Writes a row's value into the configuration. A text typed letter by letter is saved once the
 // typing pauses (or the row loses the keyboard, or the dialog closes); every other row saves at
 // once. A failed save leaves the change in memory for the next save, and is not shown.
@@ -46,7 +53,7 @@ GtkWidget* combo_row(const DialogRef& dialog, const prefs::RowLayout& row) {
         }
     } else {
         for (std::string_view label : prefs::combo_labels(row.setting)) {
-            gtk_string_list_append(labels.get(), std::string(label).c_str());
+            gtk_string_list_append(labels.get(), shown(label));
         }
     }
     GtkWidget* widget = adw_combo_row_new();
@@ -74,8 +81,8 @@ GtkWidget* spin_row(const DialogRef& dialog, const prefs::RowLayout& row) {
     auto adjustment =
         ref_sink(gtk_adjustment_new(prefs::spin_value(dialog->store->current(), row.setting),
                                     range.lower, range.upper, range.step, range.page, 0.0));
-    GtkWidget* widget = compat::spin_row_new(std::string(row.title).c_str(), adjustment.get(),
-                                             range.climb_rate, range.digits);
+    GtkWidget* widget =
+        compat::spin_row_new(shown(row.title), adjustment.get(), range.climb_rate, range.digits);
     connect<void(GtkAdjustment*)>(
         adjustment.get(), "value-changed", [dialog, row](GtkAdjustment* changed) {
             const double value = gtk_adjustment_get_value(changed);
@@ -106,7 +113,7 @@ GtkWidget* entry_row(const DialogRef& dialog, const prefs::RowLayout& row) {
 }
 
 GtkWidget* switch_row(const DialogRef& dialog, const prefs::RowLayout& row) {
-    GtkWidget* widget = compat::switch_row_new(std::string(row.title).c_str());
+    GtkWidget* widget = compat::switch_row_new(shown(row.title));
     compat::switch_row_set_active(widget,
                                   prefs::toggle_value(dialog->store->current(), row.setting));
     connect<void(GObject*, GParamSpec*)>(compat::switch_row_state(widget), "notify::active",
@@ -156,7 +163,7 @@ GtkWidget* build_row(const DialogRef& dialog, const prefs::RowLayout& row) {
     case prefs::RowKind::toggle:
         return switch_row(dialog, row);
     }
-    adw_preferences_row_set_title(ADW_PREFERENCES_ROW(widget), std::string(row.title).c_str());
+    adw_preferences_row_set_title(ADW_PREFERENCES_ROW(widget), shown(row.title));
     return widget;
 }
 
@@ -168,19 +175,18 @@ GtkWidget* open_preferences_dialog(GtkWindow* parent, const config::StoreHandle&
     auto dialog =
         std::make_shared<PreferencesDialog>(PreferencesDialog{store, catalogue.list(), false, {}});
 
-    GtkWidget* preferences = compat::preferences_new("Preferences");
+    GtkWidget* preferences = compat::preferences_new(_("Preferences"));
     gtk_widget_add_css_class(preferences, "ombrix-preferences");
     gtk_widget_add_css_class(preferences, "ombrix-preferences-dialog");
     for (const auto& page_layout : prefs::layout()) {
         GtkWidget* page = adw_preferences_page_new();
-        adw_preferences_page_set_title(ADW_PREFERENCES_PAGE(page),
-                                       std::string(page_layout.title).c_str());
+        adw_preferences_page_set_title(ADW_PREFERENCES_PAGE(page), shown(page_layout.title));
         adw_preferences_page_set_icon_name(ADW_PREFERENCES_PAGE(page),
                                            std::string(page_layout.icon_name).c_str());
         for (const auto& group_layout : page_layout.groups) {
             GtkWidget* group = adw_preferences_group_new();
             adw_preferences_group_set_title(ADW_PREFERENCES_GROUP(group),
-                                            std::string(group_layout.title).c_str());
+                                            shown(group_layout.title));
             for (const auto& row : group_layout.rows) {
                 GtkWidget* widget = build_row(dialog, row);
                 if (row.setting == prefs::Setting::theme) {

@@ -2,6 +2,7 @@
 
 #include "ui/accessible_name.hpp"
 #include "util/signal.hpp"
+#include "util/translation.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -46,28 +47,28 @@ void SearchBar::build() {
     GtkWidget* entry = gtk_entry_new();
     entry_ = ref(entry);
     gtk_widget_add_css_class(entry, "ombrix-search-entry");
-    gtk_entry_set_placeholder_text(GTK_ENTRY(entry), "Find in scrollback...");
+    gtk_entry_set_placeholder_text(GTK_ENTRY(entry), _("Find in scrollback..."));
     gtk_widget_set_hexpand(entry, TRUE);
     gtk_widget_set_size_request(entry, -1, 32);
     gtk_widget_set_valign(entry, GTK_ALIGN_CENTER);
-    set_accessible_name(entry, "Find in Scrollback");
+    set_accessible_name(entry, _("Find in Scrollback"));
 
-    GtkWidget* previous =
-        bar_button(gtk_button_new_from_icon_name("go-up-symbolic"), "Previous match (Shift+Enter)");
+    GtkWidget* previous = bar_button(gtk_button_new_from_icon_name("go-up-symbolic"),
+                                     _("Previous match (Shift+Enter)"));
     GtkWidget* next =
-        bar_button(gtk_button_new_from_icon_name("go-down-symbolic"), "Next match (Enter)");
-    GtkWidget* match_case = bar_button(gtk_toggle_button_new_with_label("Aa"), "Match case");
+        bar_button(gtk_button_new_from_icon_name("go-down-symbolic"), _("Next match (Enter)"));
+    GtkWidget* match_case = bar_button(gtk_toggle_button_new_with_label("Aa"), _("Match case"));
     match_case_ = ref(match_case);
-    GtkWidget* regex = bar_button(gtk_toggle_button_new_with_label(".*"), "Regular expression");
+    GtkWidget* regex = bar_button(gtk_toggle_button_new_with_label(".*"), _("Regular expression"));
     regex_ = ref(regex);
     GtkWidget* close_button =
-        bar_button(gtk_button_new_from_icon_name("window-close-symbolic"), "Close search (Esc)");
+        bar_button(gtk_button_new_from_icon_name("window-close-symbolic"), _("Close search (Esc)"));
     gtk_widget_add_css_class(close_button, "ombrix-close-btn");
-    set_accessible_name(previous, "Previous Match", "Shift+Enter");
-    set_accessible_name(next, "Next Match", "Enter");
-    set_accessible_name(match_case, "Match Case");
-    set_accessible_name(regex, "Regular Expression");
-    set_accessible_name(close_button, "Close Search", "Escape");
+    set_accessible_name(previous, _("Previous Match"), C_("keyboard label", "Shift+Enter"));
+    set_accessible_name(next, _("Next Match"), C_("keyboard label", "Enter"));
+    set_accessible_name(match_case, _("Match Case"));
+    set_accessible_name(regex, _("Regular Expression"));
+    set_accessible_name(close_button, _("Close Search"), C_("keyboard label", "Escape"));
 
     for (GtkWidget* child : {entry, previous, next, match_case, regex, close_button}) {
         gtk_box_append(GTK_BOX(bar), child);
@@ -232,16 +233,18 @@ void SearchBar::show_outcome(const std::string& text, bool found, const std::str
     }
     gtk_widget_add_css_class(entry, "error");
     if (error.empty()) {
-        gtk_widget_set_tooltip_text(entry, "No match");
+        gtk_widget_set_tooltip_text(entry, _("No match"));
         return;
     }
-    gtk_widget_set_tooltip_text(entry, ("Invalid pattern: " + error).c_str());
+    gtk_widget_set_tooltip_text(entry,
+                                util::format(_("Invalid pattern: %s"), error.c_str()).c_str());
     // Standard error hears of a pattern the typing stopped at, once: not of every unfinished
     // pattern on the way ("(", "(a", "(ab").
     invalid_report_.start(invalid_report_delay, [weak = weak_from_this(), text, error] {
         auto self = weak.lock();
         if (self && self->reported_patterns_.insert(text).second) {
-            std::fprintf(stderr, "Invalid search pattern: %s\n", error.c_str());
+            std::fprintf(stderr, "%s\n",
+                         util::format(_("Invalid search pattern: %s"), error.c_str()).c_str());
             std::fflush(stderr);
         }
     });

@@ -21,4 +21,8 @@ std::string session_caption(const SessionActivity& activity);
 // The tooltip of the last outcome's mark: "Exit status N", with the command line after it.
 std::optional<std::string> session_status_tooltip(const SessionActivity& activity);
 
+// What a screen reader says after a session's name (its row or its tab): "Busy" with the command
+// line running, or how the last one ended and how long it took; empty otherwise.
+std::string session_description(const SessionActivity& activity);
+
 } // namespace ombrix::ui

@@ -4,6 +4,7 @@
 #include "ui/sidebar/session_label.hpp"
 #include "ui/tab_manager/tab_icons.hpp"
 #include "util/signal.hpp"
+#include "util/translation.hpp"
 
 #include <chrono>
 #include <vector>
@@ -101,6 +102,11 @@ GtkWidget* selection_dot() {
     return dot;
 }
 
+// What a screen reader says for the row: its text, then what the shell is doing or did.
+void name_session_row(GtkWidget* row, const std::string& text, const SessionActivity& activity) {
+    set_accessible_name(row, text.c_str(), session_description(activity).c_str());
+}
+
 // The row's look for the session at this position: its label, and the active class and dot
 // when it is the selected one. Only what differs from shown is touched.
 void update_session_row(GtkWidget* row, std::size_t position, const Session& shown,
@@ -112,6 +118,11 @@ void update_session_row(GtkWidget* row, std::size_t position, const Session& sho
     }
     if (shown.activity != record.activity) {
         show_activity(row, record.activity);
+    }
+    if (shown.title != record.title || shown.pane_count != record.pane_count ||
+        shown.activity != record.activity) {
+        name_session_row(row, session_label(position, record.title, record.pane_count),
+                         record.activity);
     }
     if (shown.selected == record.selected) {
         return;
@@ -177,6 +188,7 @@ GtkWidget* session_row(std::size_t position, const Session& record, GdkTexture* 
     gtk_list_box_row_set_child(GTK_LIST_BOX_ROW(row), box);
     g_object_set_data(G_OBJECT(row), row_label_key, label);
     g_object_set_data(G_OBJECT(row), row_box_key, box);
+    name_session_row(row, text, record.activity);
     return row;
 }
 
@@ -225,11 +237,11 @@ void Sidebar::build(const Tooltips& tooltips) {
     GtkWidget* top = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
     gtk_widget_set_size_request(top, -1, 32);
     gtk_widget_set_valign(top, GTK_ALIGN_CENTER);
-    GtkWidget* sessions = heading("SESSIONS");
+    GtkWidget* sessions = heading(_("SESSIONS"));
     gtk_widget_set_hexpand(sessions, TRUE);
     GtkWidget* add = gtk_button_new_from_icon_name("list-add-symbolic");
-    gtk_widget_set_tooltip_text(add, "New Tab");
-    set_accessible_name(add, "New Tab");
+    gtk_widget_set_tooltip_text(add, _("New Tab"));
+    set_accessible_name(add, _("New Tab"));
     gtk_widget_set_size_request(add, 32, 32);
     gtk_widget_set_valign(add, GTK_ALIGN_CENTER);
     for (const char* css : {"flat", "ombrix-sidebar-btn", "ombrix-sidebar-new-btn"}) {
@@ -249,27 +261,28 @@ void Sidebar::build(const Tooltips& tooltips) {
     scrolled_ = ref(scrolled);
     gtk_box_append(GTK_BOX(box), scrolled);
 
-    gtk_box_append(GTK_BOX(box), heading("PROFILES"));
+    gtk_box_append(GTK_BOX(box), heading(_("PROFILES")));
     GtkWidget* grid = gtk_grid_new();
     gtk_grid_set_column_spacing(GTK_GRID(grid), 4);
     gtk_grid_set_row_spacing(GTK_GRID(grid), 4);
     gtk_grid_set_column_homogeneous(GTK_GRID(grid), TRUE);
-    GtkWidget* fish = text_button("Fish", "Launch Fish Shell");
-    GtkWidget* bash = text_button("Bash", "Launch Bash Shell");
+    GtkWidget* fish = text_button("Fish", _("Launch Fish Shell"));
+    GtkWidget* bash = text_button("Bash", _("Launch Bash Shell"));
     gtk_grid_attach(GTK_GRID(grid), fish, 0, 0, 1, 1);
     gtk_grid_attach(GTK_GRID(grid), bash, 1, 0, 1, 1);
     gtk_box_append(GTK_BOX(box), grid);
 
-    gtk_box_append(GTK_BOX(box), heading("SPLIT PANES"));
+    gtk_box_append(GTK_BOX(box), heading(_("SPLIT PANES")));
     GtkWidget* splits = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
     gtk_box_set_homogeneous(GTK_BOX(splits), TRUE);
-    GtkWidget* horizontal = text_button("Horiz", tooltips.split_horizontal.c_str());
-    GtkWidget* vertical = text_button("Vert", tooltips.split_vertical.c_str());
+    GtkWidget* horizontal =
+        text_button(C_("split button", "Horiz"), tooltips.split_horizontal.c_str());
+    GtkWidget* vertical = text_button(C_("split button", "Vert"), tooltips.split_vertical.c_str());
     gtk_box_append(GTK_BOX(splits), horizontal);
     gtk_box_append(GTK_BOX(splits), vertical);
     gtk_box_append(GTK_BOX(box), splits);
 
-    gtk_box_append(GTK_BOX(box), heading("THEME"));
+    gtk_box_append(GTK_BOX(box), heading(_("THEME")));
     std::vector<std::string> names;
     for (const auto& [name, display_name] : catalogue_->list()) {
         names.push_back(display_name);
@@ -283,7 +296,7 @@ void Sidebar::build(const Tooltips& tooltips) {
     GtkWidget* themes =
         gtk_drop_down_new(G_LIST_MODEL(gtk_string_list_new(strings.data())), nullptr);
     themes_ = ref(themes);
-    set_accessible_name(themes, "Theme");
+    set_accessible_name(themes, _("Theme"));
     auto button_factory = adopt(theme_name_factory(true));
     auto list_factory = adopt(theme_name_factory(false));
     gtk_drop_down_set_factory(GTK_DROP_DOWN(themes), button_factory.get());

@@ -4,6 +4,7 @@
 #include "ui/tab_manager/tab_manager.hpp"
 #include "util/gobject_ptr.hpp"
 #include "util/poll.hpp"
+#include "util/translation.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -20,17 +21,18 @@ bool runs_a_program(const std::vector<terminal::PaneRef>& panes) {
 std::string close_question_body(Closing what, int busy_tabs) {
     switch (what) {
     case Closing::tab:
-        return "A process is still running. Closing this tab will terminate it.";
+        return _("A process is still running. Closing this tab will terminate it.");
     case Closing::pane:
-        return "A process is still running. Closing this pane will terminate it.";
+        return _("A process is still running. Closing this pane will terminate it.");
     case Closing::window:
         break;
     }
-    if (busy_tabs == 1) {
-        return "A process is still running in 1 tab. Closing this window will terminate it.";
-    }
-    return "Processes are still running in " + std::to_string(busy_tabs) +
-           " tabs. Closing this window will terminate them.";
+    return util::format(ngettext("A process is still running in %d tab. Closing this window will "
+                                 "terminate it.",
+                                 "Processes are still running in %d tabs. Closing this window "
+                                 "will terminate them.",
+                                 static_cast<unsigned long>(std::max(busy_tabs, 0))),
+                        busy_tabs);
 }
 
 namespace {
@@ -89,9 +91,9 @@ void ask_before_closing(GtkWidget* inside, Closing what, int busy_tabs,
     GtkRoot* root = inside != nullptr ? gtk_widget_get_root(inside) : nullptr;
     GtkWindow* parent = GTK_IS_WINDOW(root) ? GTK_WINDOW(root) : nullptr;
     compat::AlertDetails question{
-        .heading = "Close Terminal?",
+        .heading = _("Close Terminal?"),
         .body = close_question_body(what, busy_tabs),
-        .responses = {{"cancel", "Cancel", false}, {"close", "Close", true}},
+        .responses = {{"cancel", _("Cancel"), false}, {"close", _("Close"), true}},
         .default_response = "cancel",
         .close_response = "cancel",
     };

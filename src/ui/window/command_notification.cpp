@@ -4,6 +4,7 @@
 #include "ui/window/main_window.hpp"
 #include "util/gobject_ptr.hpp"
 #include "util/signal.hpp"
+#include "util/translation.hpp"
 
 #include <adwaita.h>
 #include <string>
@@ -58,8 +59,8 @@ void announce_command_end(const terminal::TerminalPane& pane,
         return;
     }
     const std::string title =
-        outcome.status == 0 ? std::string("Command finished")
-                            : "Command failed (exit status " + std::to_string(outcome.status) + ")";
+        outcome.status == 0 ? std::string(_("Command finished"))
+                            : util::format(_("Command failed (exit status %d)"), outcome.status);
     auto notification = adopt(g_notification_new(title.c_str()));
     if (!outcome.command_line.empty()) {
         g_notification_set_body(notification.get(), outcome.command_line.c_str());

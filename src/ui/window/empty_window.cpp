@@ -2,6 +2,7 @@
 
 #include "ui/keys/key_events.hpp"
 #include "util/signal.hpp"
+#include "util/translation.hpp"
 
 #include <string>
 
@@ -15,12 +16,12 @@ GtkWidget* new_empty_page(const ShortcutMap& shortcuts, const std::shared_ptr<Ta
     GtkWidget* page = adw_status_page_new();
     gtk_widget_add_css_class(page, "ombrix-empty-window");
     adw_status_page_set_icon_name(ADW_STATUS_PAGE(page), "utilities-terminal-symbolic");
-    adw_status_page_set_title(ADW_STATUS_PAGE(page), "No Open Tabs");
-    const std::string hint =
-        "Open a new tab with " + binding_label(shortcuts, WindowAction::new_tab) + ".";
+    adw_status_page_set_title(ADW_STATUS_PAGE(page), _("No Open Tabs"));
+    const std::string hint = util::format(_("Open a new tab with %s."),
+                                          binding_label(shortcuts, WindowAction::new_tab).c_str());
     adw_status_page_set_description(ADW_STATUS_PAGE(page), hint.c_str());
 
-    GtkWidget* button = gtk_button_new_with_label("New Tab");
+    GtkWidget* button = gtk_button_new_with_label(_("New Tab"));
     gtk_widget_set_halign(button, GTK_ALIGN_CENTER);
     gtk_widget_add_css_class(button, "pill");
     gtk_widget_add_css_class(button, "suggested-action");

@@ -5,6 +5,7 @@
 #include "ui/keys/key_events.hpp"
 #include "ui/preferences_dialog/preferences_dialog.hpp"
 #include "util/signal.hpp"
+#include "util/translation.hpp"
 
 #include <algorithm>
 
@@ -22,7 +23,7 @@ GtkWidget* header_button(const char* icon, const char* name, const char* tooltip
 }
 
 GtkWidget* action_button(const ShortcutMap& shortcuts, WindowAction action) {
-    return header_button(action_row(action).icon_name, action_row(action).label,
+    return header_button(action_row(action).icon_name, _(action_row(action).label),
                          action_tooltip(shortcuts, action).c_str());
 }
 
@@ -35,7 +36,7 @@ GtkToggleButton* build_sidebar_toggle(const ShortcutMap& shortcuts) {
     gtk_button_set_icon_name(GTK_BUTTON(toggle), toggle_icon(false));
     const std::string tooltip = action_tooltip(shortcuts, WindowAction::toggle_sidebar);
     gtk_widget_set_tooltip_text(toggle, tooltip.c_str());
-    set_accessible_name(toggle, "Sidebar", tooltip.c_str());
+    set_accessible_name(toggle, _("Sidebar"), tooltip.c_str());
     gtk_widget_set_size_request(toggle, 32, 32);
     gtk_widget_set_valign(toggle, GTK_ALIGN_CENTER);
     gtk_widget_add_css_class(toggle, "flat");
@@ -104,7 +105,7 @@ HeaderBar build_header_bar(AdwTabBar* tab_bar, const ShortcutMap& shortcuts) {
     parts.new_tab = action_button(shortcuts, WindowAction::new_tab);
     gtk_widget_add_css_class(parts.new_tab, "ombrix-new-tab-btn");
     parts.find = action_button(shortcuts, WindowAction::search);
-    parts.preferences = header_button("emblem-system-symbolic", "Preferences", "Preferences");
+    parts.preferences = header_button("emblem-system-symbolic", _("Preferences"), _("Preferences"));
 
     GtkWidget* start = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
     gtk_widget_add_css_class(start, "ombrix-header-left");

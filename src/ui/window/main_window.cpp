@@ -2,9 +2,11 @@
 
 #include "ui/adw_compat.hpp"
 #include "ui/keys/key_events.hpp"
+#include "ui/next_frame.hpp"
 #include "ui/window/command_notification.hpp"
 #include "ui/window/empty_window.hpp"
 #include "ui/window/header_bar.hpp"
+#include "ui/window/tab_names.hpp"
 #include "ui/window/window_actions.hpp"
 #include "ui/window/window_close.hpp"
 #include "ui/window/window_state.hpp"
@@ -89,16 +91,38 @@ std::shared_ptr<Sidebar> new_sidebar(const std::shared_ptr<TabManager>& tabs,
     Sidebar::Tooltips tooltips{action_tooltip(shortcuts, WindowAction::split_horizontal),
                                action_tooltip(shortcuts, WindowAction::split_vertical)};
     auto sidebar = Sidebar::create(tabs, store, catalogue, std::move(actions), tooltips);
-    tabs->set_sessions_changed_handler([weak_sidebar = std::weak_ptr<Sidebar>(sidebar)] {
-        if (auto panel = weak_sidebar.lock()) {
-            panel->refresh_sessions();
-        }
-    });
     tabs->set_command_end_handler(
         [store](const terminal::TerminalPane& pane, const terminal::CommandOutcome& outcome) {
             announce_command_end(pane, outcome, store->current().terminal.notify_after_seconds);
         });
     return sidebar;
+}
+
+// The sessions list and the tabs' names follow every change of a tab: its title, its panes, what
+// its shell runs. The names follow once a frame, when the tab bar has made its tabs.
+void follow_sessions(const std::shared_ptr<TabManager>& tabs,
+                     const std::shared_ptr<Sidebar>& sidebar, AdwTabBar* tab_bar,
+                     AdwTabView* tab_view) {
+    tabs->set_sessions_changed_handler(
+        [weak_tabs = std::weak_ptr<TabManager>(tabs),
+         weak_sidebar = std::weak_ptr<Sidebar>(sidebar), weak_bar = GWeakPtr<AdwTabBar>(tab_bar),
+         weak_view = GWeakPtr<AdwTabView>(tab_view), naming = std::make_shared<NextFrame>()] {
+            if (auto panel = weak_sidebar.lock()) {
+                panel->refresh_sessions();
+            }
+            auto bar = weak_bar.get();
+            if (!bar) {
+                return;
+            }
+            naming->request(GTK_WIDGET(bar.get()), [weak_tabs, weak_bar, weak_view] {
+                auto manager = weak_tabs.lock();
+                auto shown_bar = weak_bar.get();
+                auto view = weak_view.get();
+                if (manager && shown_bar && view) {
+                    name_tabs(shown_bar.get(), view.get(), manager->sessions());
+                }
+            });
+        });
 }
 
 GtkWidget* new_expanding_box() {
@@ -252,6 +276,7 @@ MainWindowRef build_main_window(AdwApplication* application, const config::Store
         .split_view = GWeakPtr<GtkWidget>(split_view),
     });
 
+    follow_sessions(tabs, sidebar, tab_bar, tab_view);
     connect_header_actions(header, *record);
     // Shown as the configuration (or the restored session) last left it.
     set_sidebar_visible(split_view, header.sidebar_toggle,
