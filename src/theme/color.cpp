@@ -2,9 +2,7 @@
 
 #include "util/unicode.hpp"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <optional>
 
 namespace ombrix::theme {
@@ -58,24 +56,6 @@ std::expected<Rgba, std::string> parse_hex_color(std::string_view text) {
         values[i] = static_cast<float>(*value) / 255.0f;
     }
     return Rgba{values[0], values[1], values[2], values[3]};
-}
-
-namespace {
-
-double relative_luminance(const Rgba& color) {
-    auto linear = [](float component) {
-        const double c = std::clamp(static_cast<double>(component), 0.0, 1.0);
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(color.red) + 0.7152 * linear(color.green) + 0.0722 * linear(color.blue);
-}
-
-} // namespace
-
-double contrast_ratio(const Rgba& first, const Rgba& second) {
-    const double a = relative_luminance(first);
-    const double b = relative_luminance(second);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
 } // namespace ombrix::theme

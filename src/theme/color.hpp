@@ -21,8 +21,4 @@ struct Rgba {
 // allowed). On failure returns one of the fixed messages naming the text as passed in.
 std::expected<Rgba, std::string> parse_hex_color(std::string_view text);
 
-// The contrast ratio of two opaque colours as accessibility guidelines define it: from 1
-// (the same luminance) to 21 (black on white). Alpha is not looked at.
-double contrast_ratio(const Rgba& first, const Rgba& second);
-
 } // namespace ombrix::theme

@@ -1,12 +1,16 @@
 #include "theme/stylesheet.hpp"
 
 #include "theme/color.hpp"
+#include "theme/contrast.hpp"
 #include "util/unicode.hpp"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <glib.h>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace ombrix::theme {
@@ -73,9 +77,10 @@ constexpr RuleSource rule_sources[] = {
     // 16
     {"spinbutton > button",
      "border-radius: 4px; padding: 1px 3px"},
-    // 17
+    // 17: where the entry itself holds the focus, its border marks it instead of the ring, in
+    // the ring's colour (the hover shade would stand out barely 1.3:1).
     {"entry:focus, searchentry:focus, spinbutton:focus",
-     "border-color: [4]; outline: none"},
+     "border-color: [10]; outline: none"},
     // 18
     {"tabbar, tabbar.ombrix-tabbar, .ombrix-tabbar, tabbar .box, tabbar tabbox, tabbar > revealer > box, tabbar box",
      "background-color: transparent; background-image: none; border: none; border-radius: 0; box-shadow: none; min-height: 24px; padding: 0; margin: 0"},
@@ -354,6 +359,13 @@ constexpr RuleSource rule_sources[] = {
     // (padding, height, a line below) would turn into a box inside the box.
     {"dropdown > button row, dropdown > button row.activatable, listview.inline > row, listview.inline > row.activatable",
      "T; border: none; padding: 0; margin: 0; min-height: 0"},
+    // 108: the toolkit rings the keyboard focus in its own accent at half strength, which
+    // stands out less than 3:1 against these backgrounds; the ring takes a colour of the theme
+    // that stands out instead, opaque. The toolkit keeps the ring's width and place. An entry
+    // marked as an error keeps the toolkit's ring (its text colour at half strength), which is
+    // how it differs from one that is only focused.
+    {"button:focus:focus-visible, row:focus:focus-visible, switch:focus:focus-visible, tabbar tabbox > tabboxchild:focus:focus-visible, entry:focus-within:not(.error), spinbutton:focus-within:not(.error), row.entry.focused:not(.error)",
+     "outline-color: [10]"},
 };
 // clang-format on
 
@@ -365,7 +377,7 @@ constexpr std::array<std::string_view, 6> no_spacing{"padding: 0",       "paddin
 constexpr std::array<std::string_view, 3> no_background{
     "background: transparent", "background-color: transparent", "background-image: none"};
 
-constexpr int slot_count = 10;
+constexpr int slot_count = 11;
 
 // Literal text followed by the value of a slot (or by nothing, for the last piece).
 struct Piece {
@@ -431,12 +443,21 @@ const std::vector<Piece>& template_pieces() {
         std::vector<Piece> result;
         const std::string text = expanded_template();
         std::size_t start = 0;
-        for (std::size_t pos = 0; pos + 2 < text.size(); ++pos) {
-            if (text[pos] == '[' && text[pos + 1] >= '0' && text[pos + 1] < '0' + slot_count &&
-                text[pos + 2] == ']') {
-                result.push_back({text.substr(start, pos - start), text[pos + 1] - '0'});
-                start = pos + 3;
-                pos += 2;
+        for (std::size_t pos = 0; pos < text.size(); ++pos) {
+            if (text[pos] != '[') {
+                continue;
+            }
+            // One or two digits and the closing bracket.
+            int slot = 0;
+            std::size_t end = pos + 1;
+            while (end < text.size() && end < pos + 3 && g_ascii_isdigit(text[end])) {
+                slot = slot * 10 + (text[end] - '0');
+                ++end;
+            }
+            if (end > pos + 1 && end < text.size() && text[end] == ']' && slot < slot_count) {
+                result.push_back({text.substr(start, pos - start), slot});
+                start = end + 1;
+                pos = end;
             }
         }
         result.push_back({text.substr(start), -1});
@@ -546,51 +567,125 @@ std::string hex_text(const Rgba& color) {
     return out;
 }
 
-// Black or white, whichever stands out more on this colour.
-std::string black_or_white_on(const Rgba& color) {
-    const Rgba black{0.0f, 0.0f, 0.0f, 1.0f};
-    const Rgba white{1.0f, 1.0f, 1.0f, 1.0f};
-    return contrast_ratio(black, color) >= contrast_ratio(white, color) ? "#000000" : "#ffffff";
+// "rgba(255, 255, 255, 0.08)": the alpha in its shortest form, whatever the locale.
+std::string css_rgba(const Rgba& color) {
+    std::string out = "rgba(";
+    for (float component : {color.red, color.green, color.blue}) {
+        out += std::to_string(
+            static_cast<int>(std::clamp(std::round(component * 255.0f), 0.0f, 255.0f)));
+        out += ", ";
+    }
+    std::array<char, 32> alpha{};
+    auto written = std::to_chars(alpha.data(), alpha.data() + alpha.size(), color.alpha);
+    out.append(alpha.data(), written.ptr);
+    out += ')';
+    return out;
+}
+
+// What slots 3 to 6 lay over the window's colours: white on a dark theme, black on a light
+// one. The focus colours are measured against these same shades.
+struct Overlays {
+    Rgba line;
+    Rgba hover;
+    Rgba pressed;
+    Rgba selected_tab;
+};
+
+Overlays overlays(bool dark) {
+    const float shade = dark ? 1.0f : 0.0f;
+    auto overlay = [shade](float alpha) {
+        return Rgba{shade, shade, shade, alpha};
+    };
+    return Overlays{overlay(dark ? 0.08f : 0.12f), overlay(0.08f), overlay(0.12f), overlay(0.04f)};
+}
+
+Rgba opaque(Rgba color) {
+    color.alpha = 1.0f;
+    return color;
+}
+
+// The theme's background as the window paints it; a background that does not parse (never a
+// catalogue theme's) counts as black.
+Rgba window_background(const Theme& theme) {
+    return opaque(parse_hex_color(theme.background).value_or(Rgba{}));
+}
+
+// What the focused pane's mark lies between: the terminal's background and the line that
+// parts the pane from its neighbour (the separator, the header's lower edge).
+std::vector<Rgba> pane_surroundings(const Theme& theme) {
+    const Rgba background = window_background(theme);
+    return {background, composite_over(overlays(theme.dark).line, background)};
+}
+
+// What a focused control's ring is drawn on or next to: the window's background (header, tab
+// bar, menus, preferences) and the sidebar's (sidebar, search bar), each bare, under the
+// hover, pressed, selected-tab and line shades, and under the toolkit's own fill of a button
+// or a checked flat button (the text colour at 10%).
+std::vector<Rgba> control_surroundings(const Theme& theme) {
+    const Rgba window = window_background(theme);
+    const Rgba sidebar = opaque(parse_hex_color(sidebar_background(theme)).value_or(window));
+    const Overlays shades = overlays(theme.dark);
+    std::vector<Rgba> layers{shades.line, shades.hover, shades.pressed, shades.selected_tab};
+    if (auto text = parse_hex_color(theme.foreground)) {
+        layers.push_back(Rgba{text->red, text->green, text->blue, 0.1f});
+    }
+    std::vector<Rgba> surfaces;
+    for (const Rgba& base : {window, sidebar}) {
+        surfaces.push_back(base);
+        for (const Rgba& layer : layers) {
+            surfaces.push_back(composite_over(layer, base));
+        }
+    }
+    return surfaces;
+}
+
+// The theme's blue, else its bright blue, else its foreground, else black or white: the first
+// that stands out at least 3:1 against every one of `surfaces`.
+std::string focus_color(const Theme& theme, std::span<const Rgba> surfaces) {
+    constexpr double enough = 3.0;
+    std::vector<Rgba> candidates;
+    for (std::size_t index : {4u, 12u}) {
+        if (index < theme.palette.size()) {
+            if (auto color = parse_hex_color(theme.palette[index])) {
+                candidates.push_back(opaque(*color));
+            }
+        }
+    }
+    if (auto foreground = parse_hex_color(theme.foreground)) {
+        candidates.push_back(opaque(*foreground));
+    }
+    return hex_text(first_standing_out(candidates, surfaces, enough));
 }
 
 } // namespace
 
 std::string focus_mark_color(const Theme& theme) {
-    constexpr double enough = 3.0;
-    const Rgba background = parse_hex_color(theme.background).value_or(Rgba{});
-    std::vector<std::string_view> candidates;
-    for (std::size_t index : {4u, 12u}) {
-        if (index < theme.palette.size()) {
-            candidates.push_back(theme.palette[index]);
-        }
-    }
-    candidates.push_back(theme.foreground);
-    for (std::string_view text : candidates) {
-        auto color = parse_hex_color(text);
-        if (color && contrast_ratio(*color, background) >= enough) {
-            return hex_text(*color);
-        }
-    }
-    return black_or_white_on(background);
+    return focus_color(theme, pane_surroundings(theme));
+}
+
+std::string focus_ring_color(const Theme& theme) {
+    return focus_color(theme, control_surroundings(theme));
 }
 
 std::string accent_text_color(const Theme& theme) {
-    return black_or_white_on(parse_hex_color(focus_mark_color(theme)).value_or(Rgba{}));
+    const Rgba accent = parse_hex_color(focus_mark_color(theme)).value_or(Rgba{});
+    return hex_text(black_or_white_against(std::span(&accent, 1)));
 }
 
 std::string build_stylesheet(const Theme& theme, std::string_view app_font_family) {
-    const bool dark = theme.dark;
+    const Overlays shades = overlays(theme.dark);
     const std::array<std::string, slot_count> slots{
         css_string_contents(interface_font(app_font_family)),
         css_color(theme.background),
         css_color(theme.foreground),
-        dark ? "rgba(255, 255, 255, 0.08)" : "rgba(0, 0, 0, 0.12)",
-        dark ? "rgba(255, 255, 255, 0.08)" : "rgba(0, 0, 0, 0.08)",
-        dark ? "rgba(255, 255, 255, 0.12)" : "rgba(0, 0, 0, 0.12)",
-        dark ? "rgba(255, 255, 255, 0.04)" : "rgba(0, 0, 0, 0.04)",
+        css_rgba(shades.line),
+        css_rgba(shades.hover),
+        css_rgba(shades.pressed),
+        css_rgba(shades.selected_tab),
         css_color(sidebar_background(theme)),
         focus_mark_color(theme),
         accent_text_color(theme),
+        focus_ring_color(theme),
     };
 
     const std::vector<Piece>& pieces = template_pieces();

@@ -103,30 +103,6 @@ INSTANTIATE_TEST_SUITE_P(
         ColorCase{"12345\u20ac", std::nullopt,
                   std::string("Invalid blue component in 12345\u20ac") + digit_error}));
 
-TEST(ContrastRatio, FollowsTheAccessibilityGuidelinesFormula) {
-    struct Case {
-        const char* first;
-        const char* second;
-        double expected;
-    };
-    const Case cases[] = {
-        {"#000000", "#ffffff", 21.0},
-        {"#ffffff", "#000000", 21.0},
-        {"#777777", "#777777", 1.0},
-        // Published pairs: grey 767676 on white is the smallest grey that reaches 4.5:1.
-        {"#767676", "#ffffff", 4.54},
-        {"#0000ff", "#ffffff", 8.59},
-        {"#ff0000", "#000000", 5.25},
-        // Alpha is not looked at.
-        {"#00000000", "#ffffff", 21.0},
-    };
-    for (const Case& c : cases) {
-        EXPECT_NEAR(contrast_ratio(*parse_hex_color(c.first), *parse_hex_color(c.second)),
-                    c.expected, 0.01)
-            << c.first << " on " << c.second;
-    }
-}
-
 TEST(ParseHexColorValues, MatchSinglePrecisionDivisionBy255) {
     auto color = parse_hex_color("#181825");
     ASSERT_TRUE(color.has_value());
