@@ -169,6 +169,22 @@ GtkWidget* button_labelled(GtkWidget* widget, std::string_view label) {
 
 namespace {
 constexpr const char* close_during_alert_key = "ombrix-close-during-alert";
+
+// A dialog that is a window of its own gives the keyboard back to the window it came from as it
+// goes. Window managers do that themselves; without one the keyboard would stay with no window.
+[[maybe_unused]] void return_to_parent_when_gone(GtkWindow* dialog, GtkWindow* parent) {
+    if (parent == nullptr) {
+        return;
+    }
+    connect<void(GtkWidget*)>(dialog, "unmap",
+                              [weak_parent = GWeakPtr<GtkWindow>(parent)](GtkWidget*) {
+                                  auto shown = weak_parent.get();
+                                  if (shown && gtk_widget_get_visible(GTK_WIDGET(shown.get())) &&
+                                      !gtk_widget_in_destruction(GTK_WIDGET(shown.get()))) {
+                                      gtk_window_present(shown.get());
+                                  }
+                              });
+}
 } // namespace
 
 void on_close_request_during_alert(GtkWindow* window, std::function<void()> handler) {
@@ -268,6 +284,7 @@ GtkWidget* present_alert(GtkWindow* parent, const AlertDetails& details,
         dialog, "response",
         [callback = std::make_shared<AlertCallback>(AlertCallback{std::move(on_response)})](
             AdwMessageDialog*, const char* id) { callback->answer(id ? id : ""); });
+    return_to_parent_when_gone(GTK_WINDOW(dialog), parent);
     gtk_window_present(GTK_WINDOW(dialog));
     return dialog;
 }
@@ -344,6 +361,7 @@ void preferences_present(GtkWidget* preferences, GtkWindow* parent) {
         gtk_window_set_modal(GTK_WINDOW(preferences), TRUE);
         gtk_window_set_destroy_with_parent(GTK_WINDOW(preferences), TRUE);
     }
+    return_to_parent_when_gone(GTK_WINDOW(preferences), parent);
     gtk_window_present(GTK_WINDOW(preferences));
 }
 

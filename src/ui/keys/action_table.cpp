@@ -55,6 +55,7 @@ constexpr std::array<ActionRow, window_action_count> rows{{
     {zoom_reset,       "zoom_reset",       "<Primary>0",         {'0', C},              zoom_reset_extras, N_("Reset Zoom"),       nullptr,                    true,  false},
     {previous_prompt,  "previous_prompt",  "<Primary><Shift>Up", {keys::Up, C | S},     previous_prompt_extras, N_("Previous Prompt"), nullptr,            true,  false},
     {next_prompt,      "next_prompt",      "<Primary><Shift>Down", {keys::Down, C | S}, next_prompt_extras, N_("Next Prompt"),     nullptr,                    true,  false},
+    {focus_sidebar,    "focus_sidebar",    "<Primary>F9",        {keys::F9, C},         {},                N_("Focus Sidebar"),    nullptr,                    false, false},
 }};
 // clang-format on
 

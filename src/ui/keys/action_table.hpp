@@ -41,10 +41,11 @@ enum class WindowAction {
     zoom_reset,
     previous_prompt,
     next_prompt,
+    focus_sidebar,
 };
 
 inline constexpr std::size_t window_action_count =
-    static_cast<std::size_t>(WindowAction::next_prompt) + 1;
+    static_cast<std::size_t>(WindowAction::focus_sidebar) + 1;
 
 inline constexpr std::uint32_t shift_mask = 0x1;
 inline constexpr std::uint32_t control_mask = 0x4;

@@ -5,6 +5,7 @@
 #include "ui/preferences_dialog/font_chooser.hpp"
 #include "ui/preferences_dialog/preference_rows.hpp"
 #include "util/gobject_ptr.hpp"
+#include "util/poll.hpp"
 #include "util/signal.hpp"
 #include "util/translation.hpp"
 
@@ -45,6 +46,34 @@ void commit(const PreferencesDialog& dialog, const prefs::RowLayout& row,
     dialog.store->update(write, timing);
 }
 
+// Once a choice row's list has closed, the keyboard goes back to the row: the list keeps it
+// while it closes, and a keyboard user would be left with nothing focused, Escape and Tab
+// doing nothing. Looked at every 10 ms, for 1 s at most.
+void give_focus_back_after_choice(GtkWidget* row) {
+    const auto focus_of = [](GtkWidget* widget) -> GtkWidget* {
+        GtkRoot* root = gtk_widget_get_root(widget);
+        return root != nullptr ? gtk_root_get_focus(root) : nullptr;
+    };
+    util::poll_then(
+        std::chrono::milliseconds(10), 100,
+        [weak = GWeakPtr<GtkWidget>(row), focus_of] {
+            auto shown = weak.get();
+            GtkWidget* focus = shown ? focus_of(shown.get()) : nullptr;
+            return focus != nullptr && focus != shown.get() &&
+                   gtk_widget_is_ancestor(focus, shown.get()) && gtk_widget_get_mapped(focus);
+        },
+        [weak = GWeakPtr<GtkWidget>(row), focus_of] {
+            auto shown = weak.get();
+            if (!shown) {
+                return;
+            }
+            GtkWidget* focus = focus_of(shown.get());
+            if (focus == nullptr || !gtk_widget_get_mapped(focus)) {
+                gtk_widget_grab_focus(shown.get());
+            }
+        });
+}
+
 GtkWidget* combo_row(const DialogRef& dialog, const prefs::RowLayout& row) {
     auto labels = adopt(gtk_string_list_new(nullptr));
     if (row.setting == prefs::Setting::theme) {
@@ -70,6 +99,7 @@ GtkWidget* combo_row(const DialogRef& dialog, const prefs::RowLayout& row) {
             commit(*dialog, row, [&](config::Config& config) {
                 prefs::write_combo(config, row.setting, position, dialog->themes);
             });
+            give_focus_back_after_choice(GTK_WIDGET(combo));
         });
     return widget;
 }

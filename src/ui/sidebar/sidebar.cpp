@@ -328,6 +328,24 @@ void Sidebar::connect_controls(GtkWidget* add, GtkWidget* fish, GtkWidget* bash,
     on_click(horizontal, [](const SidebarActions& a) { a.split_horizontal(); });
     on_click(vertical, [](const SidebarActions& a) { a.split_vertical(); });
 
+    // Escape anywhere in the column (an open chooser list closes first) gives the keyboard back
+    // to the terminal.
+    GtkEventController* keys = gtk_event_controller_key_new();
+    connect<gboolean(GtkEventControllerKey*, guint, guint, GdkModifierType)>(
+        keys, "key-pressed",
+        [weak](GtkEventControllerKey*, guint keyval, guint, GdkModifierType state) -> gboolean {
+            const auto modifiers = static_cast<GdkModifierType>(
+                state & (GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_ALT_MASK));
+            auto self = weak.lock();
+            if (keyval != GDK_KEY_Escape || modifiers != 0 || !self ||
+                !self->actions_.return_focus) {
+                return FALSE;
+            }
+            self->actions_.return_focus();
+            return TRUE;
+        });
+    gtk_widget_add_controller(box_.get(), keys);
+
     // Moved to a screen of another scale, the rows take pictures drawn for it.
     connect<void(GtkWidget*, GParamSpec*)>(
         box_.get(), "notify::scale-factor", [weak](GtkWidget* box, GParamSpec*) {
@@ -413,6 +431,31 @@ void Sidebar::update_session_rows() {
         // The rows have their places once this frame is laid out.
         reveal_row_.request(box_.get(), [this] { reveal_selected_row(reveal_attempts); });
     }
+}
+
+void Sidebar::focus_sessions() {
+    focus_sessions_when_shown(reveal_attempts);
+}
+
+void Sidebar::focus_sessions_when_shown(int attempts_left) {
+    // Shown just now, the column gets its place on screen and its rows in the next frames.
+    focus_request_.request(box_.get(), [this, attempts_left] {
+        if (!gtk_widget_get_mapped(box_.get())) {
+            if (attempts_left > 0) {
+                focus_sessions_when_shown(attempts_left - 1);
+            }
+            return;
+        }
+        if (sessions_stale_) {
+            update_session_rows();
+        }
+        const std::optional<std::size_t> index = selected_index(shown_sessions_);
+        GtkListBoxRow* row =
+            gtk_list_box_get_row_at_index(session_list(), index ? static_cast<int>(*index) : 0);
+        if (row == nullptr || !gtk_widget_grab_focus(GTK_WIDGET(row))) {
+            gtk_widget_child_focus(box_.get(), GTK_DIR_TAB_FORWARD);
+        }
+    });
 }
 
 void Sidebar::reveal_selected_row(int attempts_left) {

@@ -55,6 +55,11 @@ public:
     // the column is not on screen the update waits until it is shown.
     void refresh_sessions();
 
+    // Gives the keyboard to the selected tab's row (the first row without a selection) once the
+    // column is on screen, for those who reach the sidebar without a mouse. Escape in the column
+    // gives it back to the terminal.
+    void focus_sessions();
+
     GtkListBox* session_list() const { return GTK_LIST_BOX(list_.get()); }
     GtkDropDown* theme_dropdown() const { return GTK_DROP_DOWN(themes_.get()); }
 
@@ -68,6 +73,7 @@ private:
     // Scrolls the list so the selected tab's row is in view, looking again on later frames
     // (as many as attempts_left) while the row has no place yet.
     void reveal_selected_row(int attempts_left);
+    void focus_sessions_when_shown(int attempts_left);
     void on_row_activated(GtkListBoxRow* row);
     void on_theme_selected();
     // Moves the theme chooser to the configured theme without choosing it again.
@@ -90,6 +96,7 @@ private:
     // The rows' update and the scroll to the selected row, each waiting for the next frame.
     NextFrame rows_update_;
     NextFrame reveal_row_;
+    NextFrame focus_request_;
     GObjectPtr<GtkWidget> scrolled_;
     // What the list's rows show, row by row.
     std::vector<Session> shown_sessions_;

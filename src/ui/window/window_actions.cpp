@@ -20,6 +20,18 @@ void toggle_sidebar(const MainWindow& window) {
     }
 }
 
+// Shows the sidebar and gives it the keyboard: the terminal keeps Tab for its programs, so this
+// is how the keyboard reaches the column's rows and controls.
+void focus_sidebar(const MainWindow& window) {
+    auto split = window.split_view.get();
+    auto toggle = window.sidebar_toggle.get();
+    if (!split || !toggle || !window.sidebar) {
+        return;
+    }
+    set_sidebar_visible(split.get(), toggle.get(), true);
+    window.sidebar->focus_sessions();
+}
+
 } // namespace
 
 void run_window_action(WindowAction action, const MainWindow& window) {
@@ -62,6 +74,9 @@ void run_window_action(WindowAction action, const MainWindow& window) {
         break;
     case WindowAction::toggle_sidebar:
         toggle_sidebar(window);
+        break;
+    case WindowAction::focus_sidebar:
+        focus_sidebar(window);
         break;
     case WindowAction::search:
         if (window.search_bar) {

@@ -127,11 +127,6 @@ protected:
         return vte_terminal_get_has_selection(terminal);
     }
 
-    bool shows(const terminal::PaneRef& pane, const std::string& text) {
-        return pump_until(
-            [&] { return terminal_text(pane->terminal()).find(text) != std::string::npos; });
-    }
-
     bool changed_layout_ = false;
 };
 
@@ -206,7 +201,7 @@ TEST_F(RealInputTest, KeysWithoutControlBelongToTheProgramInTheForeground) {
 
     // A single pane: Alt+Left reaches the shell even at its prompt.
     press("alt+Left");
-    EXPECT_TRUE(shows(upper, "^[[1;3D"));
+    EXPECT_TRUE(comes_to_show(upper, "^[[1;3D"));
     press("ctrl+u");
     press("F9");
     ASSERT_TRUE(pump_until([&] { return gtk_toggle_button_get_active(toggle) != FALSE; }));
@@ -220,7 +215,7 @@ TEST_F(RealInputTest, KeysWithoutControlBelongToTheProgramInTheForeground) {
     type(lower, "cat -v\n");
     ASSERT_TRUE(wait_for_child_program(lower, "cat"));
     press("F9 alt+Up Return");
-    EXPECT_TRUE(shows(lower, "^[[20~^[[1;3A"));
+    EXPECT_TRUE(comes_to_show(lower, "^[[20~^[[1;3A"));
     EXPECT_FALSE(gtk_toggle_button_get_active(toggle));
     EXPECT_EQ(focused(), lower);
     press("ctrl+shift+b");
@@ -260,7 +255,7 @@ TEST_F(RealInputTest, ChoosingAThemeGivesTheKeyboardBackToTheTerminal) {
     ASSERT_TRUE(pump_until([&] { return gtk_widget_has_focus(pane->backend().widget()); }));
     ASSERT_TRUE(type_text("echo X$((40+2))"));
     press("Return");
-    EXPECT_TRUE(shows(pane, "X42"));
+    EXPECT_TRUE(comes_to_show(pane, "X42"));
 }
 
 TEST_F(RealInputTest, KeysWithoutABindingReachTheProgramInTheTerminal) {
@@ -273,7 +268,7 @@ TEST_F(RealInputTest, KeysWithoutABindingReachTheProgramInTheTerminal) {
     ASSERT_TRUE(focus_window(window()));
     // The tab view's own shortcuts would switch to the first tab here.
     press("alt+1 ctrl+Home ctrl+End ctrl+Tab Return");
-    EXPECT_TRUE(shows(pane, "^[1^[[1;5H^[[1;5F"));
+    EXPECT_TRUE(comes_to_show(pane, "^[1^[[1;5H^[[1;5F"));
     EXPECT_EQ(
         adw_tab_view_get_page_position(tab_view(), adw_tab_view_get_selected_page(tab_view())), 1);
 }
@@ -288,7 +283,7 @@ TEST_F(RealInputTest, HeaderButtonsGiveTheKeyboardBackToTheTerminal) {
     EXPECT_TRUE(gtk_widget_has_focus(pane->backend().widget()));
     ASSERT_TRUE(type_text("echo X$((40+2))"));
     press("Return");
-    EXPECT_TRUE(shows(pane, "X42"));
+    EXPECT_TRUE(comes_to_show(pane, "X42"));
     EXPECT_TRUE(gtk_toggle_button_get_active(toggle)); // Space did not toggle again
 
     click_and_wait(header_button("Find (Ctrl+Shift+F)"));

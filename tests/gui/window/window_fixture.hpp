@@ -78,6 +78,12 @@ protected:
         return entry ? entry->tree->leaves() : std::vector<terminal::PaneRef>{};
     }
 
+    // Waits until the pane's terminal shows this text.
+    static bool comes_to_show(const terminal::PaneRef& pane, const std::string& text) {
+        return pump_until(
+            [&] { return terminal_text(pane->terminal()).find(text) != std::string::npos; });
+    }
+
     void type(const terminal::PaneRef& pane, const char* text) {
         vte_terminal_feed_child(pane->terminal(), text, -1);
     }

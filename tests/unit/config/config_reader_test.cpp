@@ -59,7 +59,8 @@ TEST(ConfigReader, EveryKeyIsRead) {
                           "<Primary>underscore",
                           "<Primary>BackSpace",
                           "<Primary><Shift>k",
-                          "<Primary><Shift>j"};
+                          "<Primary><Shift>j",
+                          "<Alt>s"};
     expected.window = {1280, 800, true, true};
     EXPECT_EQ(*config, expected);
 }

@@ -50,12 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
         // F9 with or without Shift; other modifier bits are ignored.
         KeyCase{0xffc6, 0, toggle_sidebar}, KeyCase{0xffc6, S, toggle_sidebar},
         KeyCase{0xffc6, 0x10 | 0x4000000, toggle_sidebar},
+        // Ctrl+F9 takes the keyboard into the sidebar.
+        KeyCase{0xffc6, C, focus_sidebar},
         // Combinations that match nothing.
         KeyCase{'t', C, std::nullopt}, KeyCase{'t', S, std::nullopt},
         KeyCase{0xff56, C | S, std::nullopt}, KeyCase{'-', C | S, std::nullopt},
-        KeyCase{0xff53, C, std::nullopt}, KeyCase{0xffc6, C, std::nullopt},
-        KeyCase{0xffc6, A, std::nullopt}, KeyCase{'T', A | S, std::nullopt},
-        KeyCase{0xff53, 0, std::nullopt}));
+        KeyCase{0xff53, C, std::nullopt}, KeyCase{0xffc6, A, std::nullopt},
+        KeyCase{'T', A | S, std::nullopt}, KeyCase{0xff53, 0, std::nullopt}));
 
 // Keys without Control belong to a program running in the foreground; moving between panes
 // needs a second pane.
