@@ -5,6 +5,7 @@
 
 #include "ui/adw_compat.hpp"
 
+#include "ui/accessible_name.hpp"
 #include "util/gobject_ptr.hpp"
 #include "util/signal.hpp"
 #include "util/translation.hpp"
@@ -418,6 +419,8 @@ GtkWidget* action_row_with_suffix(const char* title, GtkWidget* suffix, const ch
     GtkWidget* row = adw_action_row_new();
     adw_preferences_row_set_title(ADW_PREFERENCES_ROW(row), title);
     gtk_widget_set_valign(suffix, GTK_ALIGN_CENTER);
+    // The newer rows are themselves the control and named by their title; here the suffix is.
+    set_accessible_name(suffix, title);
     adw_action_row_add_suffix(ADW_ACTION_ROW(row), suffix);
     // The row owns the suffix, so a plain pointer is valid for the row's lifetime.
     g_object_set_data(G_OBJECT(row), key, suffix);
