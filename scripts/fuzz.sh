@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzzes the config and theme loaders with libFuzzer, each for the given number of minutes
+# Fuzzes the config and theme loaders and the catalogue check with libFuzzer, each for the given number of minutes
 # (0: only build and replay the seed corpus). Needs clang 16 or newer: clang 14 cannot compile
 # std::expected against libstdc++ 12. Debian 12 has clang 16, Debian 13 17 and later. New findings
 # land in build-fuzz/corpus-<target>.
@@ -45,9 +45,10 @@ declare -A sources=(
   [config]="src/config/config.cpp src/config/config_reader.cpp src/config/config_writer.cpp
     src/ui/keys/action_table.cpp"
   [theme]="src/theme/theme.cpp src/theme/color.cpp"
+  [catalogue]="src/app/catalogue_check.cpp"
 )
 
-for target in config theme; do
+for target in config theme catalogue; do
   # shellcheck disable=SC2086
   "clang++-$version" "${flags[@]}" tests/fuzz/${target}_fuzz.cpp ${sources[$target]} "${common[@]}" \
     "${libs[@]}" -o "$out/${target}_fuzz"

@@ -1,6 +1,10 @@
 #include "app/translations.hpp"
 
+#include "app/catalogue_check.hpp"
+#include "util/file_io.hpp"
+
 #include <clocale>
+#include <cstdio>
 #include <glib.h>
 #include <libintl.h>
 #include <vector>
@@ -80,15 +84,63 @@ std::string locale_directory(std::string_view executable, std::string_view bindi
     return std::string(localedir);
 }
 
+namespace {
+
+// The first catalogue the C library would open for this locale name that cannot be used, if any.
+std::optional<std::string> unusable_catalogue(const std::string& directory,
+                                              std::string_view locale) {
+    for (const std::string& path : catalogue_paths(directory, GETTEXT_PACKAGE, locale)) {
+        if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) {
+            continue;
+        }
+        constexpr std::size_t largest_catalogue = 16 * 1024 * 1024;
+        const auto bytes = util::read_file(path, largest_catalogue);
+        return bytes && is_usable_catalogue(*bytes) ? std::nullopt : std::optional(path);
+    }
+    return std::nullopt;
+}
+
+// The locale names the C library looks catalogues up by: the LANGUAGE list, then the locale of
+// messages.
+std::vector<std::string> message_locales() {
+    std::vector<std::string> names;
+    if (const char* list = g_getenv("LANGUAGE")) {
+        gchar** parts = g_strsplit(list, ":", -1);
+        for (gchar** part = parts; *part != nullptr; ++part) {
+            if (**part != '\0') {
+                names.emplace_back(*part);
+            }
+        }
+        g_strfreev(parts);
+    }
+    if (const char* messages = std::setlocale(LC_MESSAGES, nullptr)) {
+        names.emplace_back(messages);
+    }
+    return names;
+}
+
+} // namespace
+
 void use_translations() {
     std::setlocale(LC_ALL, "");
     gchar* executable = g_file_read_link("/proc/self/exe", nullptr);
-    const std::string directory =
+    std::string directory =
         locale_directory(executable != nullptr ? executable : "", OMBRIX_BINDIR, OMBRIX_LOCALEDIR,
                          [](const std::string& path) {
                              return g_file_test(path.c_str(), G_FILE_TEST_IS_DIR) != FALSE;
                          });
     g_free(executable);
+    for (const std::string& locale : message_locales()) {
+        if (const auto unusable = unusable_catalogue(directory, locale)) {
+            std::fprintf(stderr,
+                         "Warning: the translation %s is damaged or does not match the program; "
+                         "the texts are shown in English.\n",
+                         unusable->c_str());
+            // A directory no catalogue can be under.
+            directory = "/dev/null";
+            break;
+        }
+    }
     bindtextdomain(GETTEXT_PACKAGE, directory.c_str());
     bind_textdomain_codeset(GETTEXT_PACKAGE, "UTF-8");
     textdomain(GETTEXT_PACKAGE);

@@ -55,6 +55,23 @@ if ! LC_ALL=de_DE.UTF-8 "$stage$bin/ombrix" --help | grep -q '^Optionen:$'; then
   LC_ALL=de_DE.UTF-8 "$stage$bin/ombrix" --help | head -6
   status=1
 fi
+# A broken catalogue (cut short, or not a catalogue at all) means English, not a crash.
+catalogue="$stage$locale/de/LC_MESSAGES/ombrix.mo"
+if [ -f "$catalogue" ]; then
+  size=$(stat -c %s "$catalogue")
+  head -c $((size / 2)) "$catalogue" >"$catalogue.half"
+  for broken in half garbage; do
+    case $broken in
+      half) cp "$catalogue.half" "$catalogue" ;;
+      garbage) printf '\336\22\4\225%0512d' 7 >"$catalogue" ;;
+    esac
+    if ! help=$(LC_ALL=de_DE.UTF-8 "$stage$bin/ombrix" --help) ||
+      ! grep -q '^Options:$' <<<"$help"; then
+      echo "with a $broken catalogue the installed program does not answer --help in English"
+      status=1
+    fi
+  done
+fi
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$stage$data/applications/$app_id.desktop" || status=1
 fi
