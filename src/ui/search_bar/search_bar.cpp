@@ -61,6 +61,9 @@ void SearchBar::build() {
     match_case_ = ref(match_case);
     GtkWidget* regex = bar_button(gtk_toggle_button_new_with_label(".*"), _("Regular expression"));
     regex_ = ref(regex);
+    // The pattern syntax reads left to right in every language; in a right-to-left layout the
+    // two neutral characters would otherwise show as "*.".
+    gtk_widget_set_direction(gtk_button_get_child(GTK_BUTTON(regex)), GTK_TEXT_DIR_LTR);
     GtkWidget* close_button =
         bar_button(gtk_button_new_from_icon_name("window-close-symbolic"), _("Close search (Esc)"));
     gtk_widget_add_css_class(close_button, "ombrix-close-btn");
