@@ -139,11 +139,7 @@ TEST_F(KeyboardOnlyTest, SidebarRowsAndThemeChooser) {
     ASSERT_TRUE(move_focus_into(chooser, "Tab", 12)) << "Tab reaches the theme chooser";
     const std::string before = store_->current().appearance.theme;
     press("space");
-    ASSERT_TRUE(pump_until([&] {
-        return !find_widgets(chooser, [](GtkWidget* w) {
-                    return GTK_IS_POPOVER(w) && gtk_widget_get_mapped(w);
-                }).empty();
-    }));
+    ASSERT_TRUE(pump_until([&] { return has_open_popover(chooser); }));
     ASSERT_TRUE(wait_for_frames(GTK_WIDGET(window()), 2));
     press("Down Return");
     ASSERT_TRUE(pump_until([&] { return store_->current().appearance.theme != before; }));
@@ -200,11 +196,7 @@ TEST_F(KeyboardOnlyTest, PreferencesRowsInReadingOrder) {
     ASSERT_TRUE(move_focus_into(*cursor_shape, "Tab", 3));
 
     press("space");
-    ASSERT_TRUE(pump_until([&] {
-        return !find_widgets(*cursor_shape, [](GtkWidget* w) {
-                    return GTK_IS_POPOVER(w) && gtk_widget_get_mapped(w);
-                }).empty();
-    }));
+    ASSERT_TRUE(pump_until([&] { return has_open_popover(*cursor_shape); }));
     ASSERT_TRUE(wait_for_frames(dialog, 2));
     press("Down Return");
     ASSERT_TRUE(pump_until([&] { return store_->current().appearance.cursor_shape == "ibeam"; }));

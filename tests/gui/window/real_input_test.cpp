@@ -244,11 +244,7 @@ TEST_F(RealInputTest, ChoosingAThemeGivesTheKeyboardBackToTheTerminal) {
 
     // Opened with the pointer, a theme chosen in its list with the keys.
     ASSERT_TRUE(click(chooser));
-    ASSERT_TRUE(pump_until([&] {
-        return !find_widgets(chooser, [](GtkWidget* w) {
-                    return GTK_IS_POPOVER(w) && gtk_widget_get_mapped(w);
-                }).empty();
-    }));
+    ASSERT_TRUE(pump_until([&] { return has_open_popover(chooser); }));
     ASSERT_TRUE(wait_for_frames(GTK_WIDGET(window()), 2));
     press("Down Return");
     ASSERT_TRUE(pump_until([&] { return store_->current().appearance.theme != before; }));

@@ -32,4 +32,11 @@ inline GtkWidget* find_descendant(GtkWidget* root, const char* css_class) {
     return found.empty() ? nullptr : found.front();
 }
 
+// Whether a popover under root (a drop-down's or a choice row's list) is shown.
+inline bool has_open_popover(GtkWidget* root) {
+    return !find_widgets(root, [](GtkWidget* widget) {
+                return GTK_IS_POPOVER(widget) && gtk_widget_get_mapped(widget);
+            }).empty();
+}
+
 } // namespace ombrix::test
