@@ -1,63 +1,97 @@
 #include "ui/tab_manager/tab_icons.hpp"
 
 #include <algorithm>
-#include <future>
-#include <gio/gio.h>
+#include <cairo.h>
+#include <cstring>
 #include <map>
-#include <string_view>
 
 namespace ombrix::ui {
 namespace {
 
-constexpr std::string_view tab_icon_svg =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 24 24" )"
-    R"(fill="none" stroke="#14b8a6" stroke-width="2.5" stroke-linecap="round" )"
-    R"(stroke-linejoin="round"><path d="M12 19h8"/><path d="m4 17 6-6-6-6"/></svg>)";
+// Drawn with cairo rather than decoded from SVG: the SVG loader would bring the whole SVG
+// library into the process (over 6 MiB resident) for two small shapes.
+using Drawing = void (*)(cairo_t*);
 
-constexpr std::string_view selection_dot_svg =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8" viewBox="0 0 8 8">)"
-    R"(<circle cx="4" cy="4" r="3" fill="#14b8a6"/></svg>)";
+constexpr double teal_red = 0x14 / 255.0;
+constexpr double teal_green = 0xb8 / 255.0;
+constexpr double teal_blue = 0xa6 / 255.0;
 
-// Safe on any thread: GdkPixbuf guards its loaders, and the picture is not shared until the
-// decode has returned.
-GObjectPtr<GdkPixbuf> decode(std::string_view svg, int size) {
-    auto stream = adopt(
-        g_memory_input_stream_new_from_data(svg.data(), static_cast<gssize>(svg.size()), nullptr));
-    return adopt(
-        gdk_pixbuf_new_from_stream_at_scale(stream.get(), size, size, TRUE, nullptr, nullptr));
+// The teal prompt chevron and underscore, on a 24-unit grid.
+void draw_tab_icon(cairo_t* cr) {
+    cairo_set_source_rgb(cr, teal_red, teal_green, teal_blue);
+    cairo_set_line_width(cr, 2.5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, 12, 19);
+    cairo_line_to(cr, 20, 19);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 4, 17);
+    cairo_line_to(cr, 10, 11);
+    cairo_line_to(cr, 4, 5);
+    cairo_stroke(cr);
 }
 
-// One picture of the process. Read and prepared on the main thread only; a prepared decode
-// runs on its own thread and is collected by the first use.
-class CachedPicture {
-public:
-    CachedPicture(std::string_view svg, int size) : svg_(svg), size_(size) {}
+// A teal dot on an 8-unit grid.
+void draw_selection_dot(cairo_t* cr) {
+    cairo_set_source_rgb(cr, teal_red, teal_green, teal_blue);
+    cairo_arc(cr, 4, 4, 3, 0, 2 * G_PI);
+    cairo_fill(cr);
+}
 
-    void prepare() {
-        if (!picture_ && !pending_.valid()) {
-            pending_ = std::async(std::launch::async, decode, svg_, size_);
+// A size × size picture of a drawing made on a grid of `units`.
+GObjectPtr<GdkPixbuf> draw(Drawing drawing, double units, int size) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, size / units, size / units);
+    drawing(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    auto pixbuf = adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, size, size));
+    // Cairo's pixels are premultiplied native-endian ARGB words; GdkPixbuf's are RGBA bytes.
+    const unsigned char* from = cairo_image_surface_get_data(surface);
+    const int from_stride = cairo_image_surface_get_stride(surface);
+    unsigned char* to = gdk_pixbuf_get_pixels(pixbuf.get());
+    const int to_stride = gdk_pixbuf_get_rowstride(pixbuf.get());
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            guint32 word = 0;
+            std::memcpy(&word, from + y * from_stride + x * 4, 4);
+            const guint alpha = word >> 24;
+            unsigned char* pixel = to + y * to_stride + x * 4;
+            for (int channel = 0; channel < 3; ++channel) {
+                const guint premultiplied = (word >> (16 - 8 * channel)) & 0xff;
+                pixel[channel] = static_cast<unsigned char>(
+                    alpha == 0 ? 0 : (premultiplied * 255 + alpha / 2) / alpha);
+            }
+            pixel[3] = static_cast<unsigned char>(alpha);
         }
     }
+    cairo_surface_destroy(surface);
+    return pixbuf;
+}
+
+// One picture of the process for one scale, drawn on first use on the main thread.
+class CachedPicture {
+public:
+    CachedPicture(Drawing drawing, double units, int size)
+        : drawing_(drawing), units_(units), size_(size) {}
 
     GObjectPtr<GdkPixbuf> get() {
-        if (pending_.valid()) {
-            picture_ = pending_.get();
-        }
         if (!picture_) {
-            picture_ = decode(svg_, size_);
+            picture_ = draw(drawing_, units_, size_);
         }
         return picture_;
     }
 
 private:
-    std::string_view svg_;
+    Drawing drawing_;
+    double units_;
     int size_;
-    std::future<GObjectPtr<GdkPixbuf>> pending_;
     GObjectPtr<GdkPixbuf> picture_;
 };
 
-// Pictures are decoded for the display's scale: at scale 2 a 16-pixel picture is 32 device
-// pixels, and one decoded at 16 would be blown up and blurred.
+// Pictures are drawn for the display's scale: at scale 2 a 16-pixel picture is 32 device
+// pixels, and one drawn at 16 would be blown up and blurred.
 constexpr int max_scale = 4;
 
 int clamped(int scale) {
@@ -66,20 +100,21 @@ int clamped(int scale) {
 
 CachedPicture& tab_icon_picture(int scale) {
     static std::map<int, CachedPicture> pictures;
-    return pictures.try_emplace(clamped(scale), tab_icon_svg, 16 * clamped(scale)).first->second;
+    return pictures.try_emplace(clamped(scale), draw_tab_icon, 24.0, 16 * clamped(scale))
+        .first->second;
 }
 
 CachedPicture& selection_dot_picture(int scale) {
     static std::map<int, CachedPicture> pictures;
-    return pictures.try_emplace(clamped(scale), selection_dot_svg, 8 * clamped(scale))
+    return pictures.try_emplace(clamped(scale), draw_selection_dot, 8.0, 8 * clamped(scale))
         .first->second;
 }
 
 } // namespace
 
 void prepare_tab_icons(int scale) {
-    tab_icon_picture(scale).prepare();
-    selection_dot_picture(scale).prepare();
+    tab_icon_picture(scale).get();
+    selection_dot_picture(scale).get();
 }
 
 GObjectPtr<GdkPixbuf> tab_icon(int scale) {

@@ -15,7 +15,8 @@ constexpr const char* empty_page = "empty";
 GtkWidget* new_empty_page(const ShortcutMap& shortcuts, const std::shared_ptr<TabManager>& tabs) {
     GtkWidget* page = adw_status_page_new();
     gtk_widget_add_css_class(page, "ombrix-empty-window");
-    adw_status_page_set_icon_name(ADW_STATUS_PAGE(page), "utilities-terminal-symbolic");
+    // Its picture comes when the page is first shown (show_page_for): the icon exists only as
+    // SVG, whose loader is a large library that most sessions never need.
     adw_status_page_set_title(ADW_STATUS_PAGE(page), _("No Open Tabs"));
     const std::string hint = util::format(_("Open a new tab with %s."),
                                           binding_label(shortcuts, WindowAction::new_tab).c_str());
@@ -36,8 +37,14 @@ GtkWidget* new_empty_page(const ShortcutMap& shortcuts, const std::shared_ptr<Ta
 }
 
 void show_page_for(GtkStack* stack, AdwTabView* tab_view) {
-    gtk_stack_set_visible_child_name(stack, adw_tab_view_get_n_pages(tab_view) > 0 ? tabs_page
-                                                                                   : empty_page);
+    const bool empty = adw_tab_view_get_n_pages(tab_view) == 0;
+    if (empty) {
+        auto* page = ADW_STATUS_PAGE(gtk_stack_get_child_by_name(stack, empty_page));
+        if (adw_status_page_get_icon_name(page) == nullptr) {
+            adw_status_page_set_icon_name(page, "utilities-terminal-symbolic");
+        }
+    }
+    gtk_stack_set_visible_child_name(stack, empty ? empty_page : tabs_page);
 }
 
 } // namespace

@@ -35,6 +35,9 @@ TEST_F(AppLifecycleTest, FirstLaunchWritesDefaultsBeforeShowingAWindowAndExitsWi
 
     // Shells still starting up count as running programs, which the close would ask about.
     ASSERT_TRUE(wait_for_idle_shells(app.pid()));
+    // Nothing the first window shows needs the SVG loader, a library of several MiB.
+    EXPECT_EQ(read_file("/proc/" + std::to_string(app.pid()) + "/maps").find("pixbufloader-svg"),
+              std::string::npos);
     close_window(windows[0]);
     EXPECT_EQ(app.wait(15000), 0) << app.standard_error();
 }

@@ -185,6 +185,8 @@ TEST_F(WindowStructureTest, AWindowWithoutTabsOffersANewTab) {
     ASSERT_TRUE(pump_until([&] { return page_count() == 0; }));
     ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(page); }));
     EXPECT_STREQ(gtk_window_get_title(window()), "Zelvane Terminal");
+    EXPECT_STREQ(adw_status_page_get_icon_name(ADW_STATUS_PAGE(page)),
+                 "utilities-terminal-symbolic");
     EXPECT_STREQ(adw_status_page_get_description(ADW_STATUS_PAGE(page)),
                  "Open a new tab with Ctrl+Shift+T.");
     auto buttons = find_widgets(page, [](GtkWidget* w) {
@@ -197,6 +199,33 @@ TEST_F(WindowStructureTest, AWindowWithoutTabsOffersANewTab) {
     ASSERT_TRUE(wait_for_shells());
     EXPECT_TRUE(pump_until([&] { return !gtk_widget_get_mapped(page); }));
     EXPECT_STREQ(gtk_window_get_title(window()), "Zelvane Terminal - sh");
+}
+
+// The tab picture (a teal chevron and underscore on a 24-unit grid) and the selection dot, drawn
+// at each scale's own size: teal where the shapes are, clear around them.
+TEST(TabPictures, DrawnAtEachScale) {
+    const auto pixel = [](const GObjectPtr<GdkPixbuf>& picture, double x, double y) {
+        const int size = gdk_pixbuf_get_width(picture.get());
+        const guchar* row = gdk_pixbuf_get_pixels(picture.get()) +
+                            static_cast<int>(y * size) * gdk_pixbuf_get_rowstride(picture.get());
+        const guchar* p = row + static_cast<int>(x * size) * 4;
+        return std::vector<int>{p[0], p[1], p[2], p[3]};
+    };
+    const std::vector<int> teal{0x14, 0xb8, 0xa6, 255};
+    for (int scale : {1, 2, 3}) {
+        auto icon = ui::tab_icon(scale);
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(gdk_pixbuf_get_width(icon.get()), 16 * scale);
+        EXPECT_EQ(gdk_pixbuf_get_height(icon.get()), 16 * scale);
+        EXPECT_EQ(pixel(icon, 10.0 / 24, 11.0 / 24), teal) << "chevron tip, scale " << scale;
+        EXPECT_EQ(pixel(icon, 16.0 / 24, 19.0 / 24), teal) << "underscore, scale " << scale;
+        EXPECT_EQ(pixel(icon, 20.0 / 24, 6.0 / 24)[3], 0) << "clear, scale " << scale;
+        auto dot = ui::selection_dot(scale);
+        ASSERT_TRUE(dot);
+        EXPECT_EQ(gdk_pixbuf_get_width(dot.get()), 8 * scale);
+        EXPECT_EQ(pixel(dot, 0.5, 0.5), teal) << "dot, scale " << scale;
+        EXPECT_EQ(pixel(dot, 0.0, 0.0)[3], 0) << "dot corner, scale " << scale;
+    }
 }
 
 TEST_F(WindowStructureTest, WindowTitleFollowsTheTitleTheShellSets) {
