@@ -56,15 +56,24 @@ bool is_control(GtkWidget* widget) {
 }
 
 // Controls the libraries make and name themselves (the tab bar's own buttons, the window's
-// buttons, the preferences' page switcher and search) are left to them.
+// buttons, the preferences' page switcher and search, a text row's apply button, the parts of
+// the newer spin and switch rows, which are themselves the control a screen reader names) are
+// left to them.
 bool made_by_a_library(GtkWidget* widget) {
-    return gtk_widget_get_ancestor(widget, ADW_TYPE_TAB_BAR) != nullptr ||
-           gtk_widget_get_ancestor(widget, GTK_TYPE_WINDOW_CONTROLS) != nullptr ||
-           (gtk_widget_get_ancestor(widget, ADW_TYPE_HEADER_BAR) != nullptr &&
-            gtk_widget_get_ancestor(widget, ADW_TYPE_PREFERENCES_WINDOW) != nullptr) ||
-           gtk_widget_get_ancestor(widget, ADW_TYPE_VIEW_SWITCHER) != nullptr ||
-           (GTK_IS_BUTTON(widget) &&
-            gtk_widget_get_ancestor(widget, GTK_TYPE_SPIN_BUTTON) != nullptr);
+    const auto inside = [widget](GType type) {
+        return gtk_widget_get_ancestor(widget, type) != nullptr;
+    };
+    const char* icon =
+        GTK_IS_BUTTON(widget) ? gtk_button_get_icon_name(GTK_BUTTON(widget)) : nullptr;
+    return inside(ADW_TYPE_TAB_BAR) || inside(GTK_TYPE_WINDOW_CONTROLS) ||
+           (inside(ADW_TYPE_HEADER_BAR) && inside(ADW_TYPE_PREFERENCES_WINDOW)) ||
+           inside(ADW_TYPE_VIEW_SWITCHER) ||
+           (GTK_IS_BUTTON(widget) && inside(GTK_TYPE_SPIN_BUTTON)) ||
+           (icon != nullptr && std::string(icon) == "adw-entry-apply-symbolic")
+#if ADW_CHECK_VERSION(1, 4, 0)
+           || inside(ADW_TYPE_SPIN_ROW) || inside(ADW_TYPE_SWITCH_ROW)
+#endif
+        ;
 }
 
 // A description of each control without a name, to say which.

@@ -45,24 +45,24 @@ protected:
     }
 
     // Presses Tab (or another key) until the focus is within `target`; false after `limit`
-    // presses, saying where the focus went. Each press is handled before the focus is looked at.
+    // presses, saying where the focus went. Each press is handled (the focus has moved) before
+    // the next.
     bool move_focus_into(GtkWidget* target, const std::string& key, int limit,
                          std::vector<GtkWidget*>* visited = nullptr) {
         std::string path;
-        GtkRoot* root = gtk_widget_get_root(target);
-        if (!GTK_IS_WINDOW(root)) {
-            return false;
-        }
-        if (visited != nullptr) {
-            if (GtkWidget* focus = focus_in_window_of(target)) {
-                visited->push_back(focus);
-            }
+        GtkWidget* focus = focus_in_window_of(target);
+        if (visited != nullptr && focus != nullptr) {
+            visited->push_back(focus);
         }
         for (int i = 0; i < limit; ++i) {
-            if (!press_keys(key) || !wait_for_input(GTK_WINDOW(root))) {
+            GtkWidget* before = focus;
+            if (!press_keys(key) ||
+                !pump_until([&] { return focus_in_window_of(target) != before; }, 3000)) {
+                ADD_FAILURE() << key << " did not move the focus from "
+                              << (before ? G_OBJECT_TYPE_NAME(before) : "nothing") << path;
                 return false;
             }
-            GtkWidget* focus = focus_in_window_of(target);
+            focus = focus_in_window_of(target);
             if (visited != nullptr && focus != nullptr) {
                 visited->push_back(focus);
             }
