@@ -1,15 +1,22 @@
 // Prints figures for a real window: new-tab time until the shell runs, resident memory with 1
-// and 20 tabs, and the time of one apply_window_theme with 20 panes. Needs a display.
+// and 20 tabs, and the time of one apply_window_theme with 20 panes; then at scale: 50 tabs and
+// one tab split into 16 panes, each with the time to open them, resident memory, idle CPU with
+// all of them open, and one theme change until the next frame is painted. Needs a display.
+#include "app/renderer_choice.hpp"
 #include "config/config_store.hpp"
 #include "theme/catalogue.hpp"
 #include "ui/main_loop_timer.hpp"
 #include "ui/window/main_window.hpp"
 
 #include <adwaita.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -41,6 +48,101 @@ long rss_kib() {
     return -1;
 }
 
+// CPU seconds of the whole process (every thread) so far.
+double cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The process's CPU over `seconds` of running its main loop with nothing to do, in % of a core.
+double idle_cpu_percent(double seconds) {
+    const double before = cpu_seconds();
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+        g_main_context_iteration(nullptr, FALSE);
+        g_usleep(1000);
+    }
+    return (cpu_seconds() - before) / seconds * 100.0;
+}
+
+// Changes the theme and runs the main loop until the window's next frame is painted. The
+// change itself (restyling through the store), the work of that frame (from its before-paint
+// phase to its after-paint: style, layout and drawing of what the new theme changed) and the
+// whole time until painted, which also holds the wait for the frame clock's next tick.
+struct ThemeChange {
+    double applied = 0;
+    double frame = 0;
+    double until_painted = 0;
+};
+
+struct FrameStamps {
+    Clock::time_point before_paint;
+    Clock::time_point after_paint;
+    bool painted = false;
+};
+
+ThemeChange change_theme(const ombrix::config::StoreHandle& store, GtkWidget* window,
+                         const char* theme) {
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(window);
+    FrameStamps stamps;
+    const gulong before =
+        g_signal_connect_swapped(clock, "before-paint", G_CALLBACK(+[](FrameStamps* s) {
+                                     if (!s->painted) {
+                                         s->before_paint = Clock::now();
+                                     }
+                                 }),
+                                 &stamps);
+    const gulong after =
+        g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](FrameStamps* s) {
+                                     if (!s->painted) {
+                                         s->after_paint = Clock::now();
+                                         s->painted = true;
+                                     }
+                                 }),
+                                 &stamps);
+    const auto start = Clock::now();
+    store->update([&](ombrix::config::Config& c) { c.appearance.theme = theme; },
+                  ombrix::config::SaveTiming::with_next_save);
+    ThemeChange change;
+    change.applied = ms_since(start);
+    gtk_widget_queue_draw(window);
+    pump_until([&] { return stamps.painted; });
+    change.until_painted =
+        std::chrono::duration<double, std::milli>(stamps.after_paint - start).count();
+    change.frame =
+        std::chrono::duration<double, std::milli>(stamps.after_paint - stamps.before_paint).count();
+    g_signal_handler_disconnect(clock, before);
+    g_signal_handler_disconnect(clock, after);
+    return change;
+}
+
+constexpr int settle_ms = 12000;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void print_theme_changes(const ombrix::config::StoreHandle& store, GtkWidget* window,
+                         std::size_t panes) {
+    std::vector<double> applied, frame, painted;
+    for (int i = 0; i < 10; ++i) {
+        const ThemeChange change = change_theme(store, window, i % 2 ? "nord" : "dracula");
+        applied.push_back(change.applied);
+        frame.push_back(change.frame);
+        painted.push_back(change.until_painted);
+        pump_until([] { return false; }, 50);
+    }
+    std::printf("theme change with %zu panes: applied %.2f ms + its frame %.2f ms = %.2f ms of "
+                "work; painted %.2f ms after the change (medians of 10; work max %.2f ms)\n",
+                panes, median(applied), median(frame), median(applied) + median(frame),
+                median(painted),
+                *std::max_element(frame.begin(), frame.end()) +
+                    *std::max_element(applied.begin(), applied.end()));
+}
+
 bool all_running(const ombrix::ui::TabManager& tabs) {
     for (const auto& pane : tabs.all_panes()) {
         if (pane->child_pid() == 0) {
@@ -53,6 +155,9 @@ bool all_running(const ombrix::ui::TabManager& tabs) {
 } // namespace
 
 int main() {
+    // The renderer the program itself would choose on this machine.
+    ombrix::app::choose_renderer(
+        ombrix::app::gl_off_switch(gtk_get_major_version(), gtk_get_minor_version()));
     gtk_init();
     adw_init();
     AdwApplication* app =
@@ -96,6 +201,67 @@ int main() {
     }
     std::printf("apply_window_theme with %zu panes: %.2f ms (mean of %d)\n",
                 window->tabs->all_panes().size(), ms_since(theme_start) / runs, runs);
+    gtk_window_destroy(window->window.get().get());
+    window = {};
+    pump_until([] { return false; }, 500);
+
+    // Scale: 50 tabs in one window.
+    window = ombrix::ui::build_main_window(app, store, catalogue);
+    gtk_window_present(window->window.get().get());
+    pump_until([&] { return all_running(*window->tabs); });
+    // Settled: the shells have started and the cursor has stopped blinking (10 s after the
+    // last input, as the toolkit's default).
+    pump_until([] { return false; }, settle_ms);
+    const long one_tab = rss_kib();
+    const double idle_one = idle_cpu_percent(10.0);
+    auto tabs_start = Clock::now();
+    for (int i = 1; i < 50; ++i) {
+        window->tabs->new_tab(std::nullopt);
+        pump_until([&] { return all_running(*window->tabs); });
+    }
+    const double tabs_ms = ms_since(tabs_start);
+    pump_until([] { return false; }, settle_ms);
+    const long fifty_tabs = rss_kib();
+    const double idle_fifty = idle_cpu_percent(10.0);
+    std::printf("50 tabs: 49 opened in %.0f ms (%.1f ms each, until each shell runs); RSS %ld "
+                "KiB with 1 tab, %ld KiB with 50 (%.2f MiB per extra tab); idle CPU over 10 s "
+                "%.2f %% of a core with 1 tab, %.2f %% with 50\n",
+                tabs_ms, tabs_ms / 49, one_tab, fifty_tabs,
+                static_cast<double>(fifty_tabs - one_tab) / 1024.0 / 49, idle_one, idle_fifty);
+    print_theme_changes(store, GTK_WIDGET(window->window.get().get()),
+                        window->tabs->all_panes().size());
+    gtk_window_destroy(window->window.get().get());
+    window = {};
+    pump_until([] { return false; }, 500);
+
+    // Scale: one tab split into 16 panes (each split halves the focused pane, alternating).
+    window = ombrix::ui::build_main_window(app, store, catalogue);
+    gtk_window_present(window->window.get().get());
+    gtk_window_set_default_size(window->window.get().get(), 1600, 1000);
+    pump_until([&] { return all_running(*window->tabs); });
+    pump_until([] { return false; }, 2000);
+    const long one_pane = rss_kib();
+    auto panes_start = Clock::now();
+    for (int i = 1; i < 16; ++i) {
+        if (i % 2 == 1) {
+            window->tabs->split_vertical();
+        } else {
+            window->tabs->split_horizontal();
+        }
+        if (i % 4 == 0) {
+            window->tabs->focus_next_pane();
+        }
+        pump_until([&] { return all_running(*window->tabs); });
+    }
+    const double panes_ms = ms_since(panes_start);
+    pump_until([] { return false; }, settle_ms);
+    const long sixteen = rss_kib();
+    const double idle_sixteen = idle_cpu_percent(10.0);
+    std::printf("16 panes in one tab: 15 splits in %.0f ms (%.1f ms each); RSS %ld KiB with 1 "
+                "pane, %ld KiB with 16; idle CPU over 10 s %.2f %% of a core\n",
+                panes_ms, panes_ms / 15, one_pane, sixteen, idle_sixteen);
+    print_theme_changes(store, GTK_WIDGET(window->window.get().get()),
+                        window->tabs->all_panes().size());
 
     gtk_window_destroy(window->window.get().get());
     window = {};
