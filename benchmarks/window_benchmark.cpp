@@ -26,13 +26,25 @@ double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// Runs the main loop until pred holds or the time is up. A timer wakes the loop at the
+// deadline: a window with nothing to do (the cursor no longer blinking) makes no events.
 template <class Pred> bool pump_until(Pred pred, int timeout_ms = 20000) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    bool timed_out = false;
+    const guint timer = g_timeout_add(
+        static_cast<guint>(timeout_ms),
+        +[](gpointer flag) -> gboolean {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &timed_out);
     while (!pred()) {
-        if (Clock::now() > deadline) {
+        if (timed_out) {
             return false;
         }
         g_main_context_iteration(nullptr, TRUE);
+    }
+    if (!timed_out) {
+        g_source_remove(timer);
     }
     return true;
 }
@@ -59,11 +71,7 @@ double cpu_seconds() {
 // The process's CPU over `seconds` of running its main loop with nothing to do, in % of a core.
 double idle_cpu_percent(double seconds) {
     const double before = cpu_seconds();
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < end) {
-        g_main_context_iteration(nullptr, FALSE);
-        g_usleep(1000);
-    }
+    pump_until([] { return false; }, static_cast<int>(seconds * 1000));
     return (cpu_seconds() - before) / seconds * 100.0;
 }
 
@@ -120,6 +128,31 @@ ThemeChange change_theme(const ombrix::config::StoreHandle& store, GtkWidget* wi
 
 constexpr int settle_ms = 12000;
 
+// Switching between two tabs (the last two of the window), until the frame that shows the
+// other tab is painted.
+void print_tab_switches(const ombrix::ui::MainWindowRef& window) {
+    AdwTabView* view = window->tab_view.get().get();
+    GtkWidget* widget = GTK_WIDGET(window->window.get().get());
+    const int pages = adw_tab_view_get_n_pages(view);
+    std::vector<double> times;
+    for (int i = 0; i < 20; ++i) {
+        AdwTabPage* page = adw_tab_view_get_nth_page(view, pages - 1 - i % 2);
+        GdkFrameClock* clock = gtk_widget_get_frame_clock(widget);
+        bool painted = false;
+        const gulong handler = g_signal_connect_swapped(
+            clock, "after-paint", G_CALLBACK(+[](bool* flag) { *flag = true; }), &painted);
+        const auto start = Clock::now();
+        adw_tab_view_set_selected_page(view, page);
+        pump_until([&] { return painted; });
+        times.push_back(ms_since(start));
+        g_signal_handler_disconnect(clock, handler);
+        pump_until([] { return false; }, 200);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("switching between two tabs until painted: %.2f ms (median of 20; max %.2f)\n",
+                times[times.size() / 2], times.back());
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -155,6 +188,8 @@ bool all_running(const ombrix::ui::TabManager& tabs) {
 } // namespace
 
 int main() {
+    // Each figure as soon as it is known, also when the output is a pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // The renderer the program itself would choose on this machine.
     ombrix::app::choose_renderer(
         ombrix::app::gl_off_switch(gtk_get_major_version(), gtk_get_minor_version()));
@@ -230,6 +265,7 @@ int main() {
                 static_cast<double>(fifty_tabs - one_tab) / 1024.0 / 49, idle_one, idle_fifty);
     print_theme_changes(store, GTK_WIDGET(window->window.get().get()),
                         window->tabs->all_panes().size());
+    print_tab_switches(window);
     gtk_window_destroy(window->window.get().get());
     window = {};
     pump_until([] { return false; }, 500);

@@ -2,6 +2,7 @@
 
 #include "ui/accessible_name.hpp"
 #include "ui/pane/context_menu.hpp"
+#include "ui/pane/hidden_updates.hpp"
 #include "ui/pane/links.hpp"
 #include "ui/pane/overlay_scrollbar.hpp"
 #include "util/translation.hpp"
@@ -18,6 +19,7 @@ terminal::PaneRef create_pane(const config::Config& config, const theme::Theme& 
     attach_context_menu(pane, config.shortcuts);
     attach_links(pane);
     attach_overlay_scrollbar(pane);
+    release_updates_when_hidden(pane->terminal());
     return pane;
 }
 

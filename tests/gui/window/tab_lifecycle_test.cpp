@@ -62,6 +62,30 @@ TEST_F(TabLifecycleTest, FiftyTabsOpenedAndClosedLeaveNothingBehind) {
         << "every closed tab's shell has ended and been reaped";
 }
 
+// A tab in the background that gets output shows it when selected again. On the older terminal
+// library its terminal gives up its drawing state while hidden (which stops that library's
+// update timer, running otherwise for as long as such a tab stays hidden).
+TEST_F(TabLifecycleTest, ABackgroundTabShowsWhatCameWhileHidden) {
+    open_window();
+    auto first = focused();
+    tabs().new_tab(std::nullopt);
+    ASSERT_TRUE(wait_for_shells());
+    ASSERT_NE(focused(), first);
+    GtkWidget* hidden = first->backend().widget();
+    ASSERT_TRUE(pump_until([&] { return !gtk_widget_get_mapped(hidden); }));
+    type(first, "sleep 0.3; echo produced-while-hidden\n");
+#if !VTE_CHECK_VERSION(0, 76, 0)
+    EXPECT_TRUE(pump_until([&] { return !gtk_widget_get_realized(hidden); }));
+#endif
+    ASSERT_TRUE(comes_to_show(first, "\nproduced-while-hidden"));
+    adw_tab_view_set_selected_page(tab_view(), adw_tab_view_get_nth_page(tab_view(), 0));
+    ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(hidden); }));
+    EXPECT_TRUE(gtk_widget_get_realized(hidden));
+    EXPECT_TRUE(pump_until([&] { return gtk_widget_has_focus(hidden); }));
+    type(first, "echo shown-again\n");
+    EXPECT_TRUE(comes_to_show(first, "\nshown-again"));
+}
+
 TEST_F(TabLifecycleTest, DestroyingTheWindowEndsEveryShell) {
     open_window();
     tabs().new_tab(std::nullopt);
