@@ -263,7 +263,9 @@ class GnomeTerminal(Program):
 
 
 class Ptyxis(Program):
-    """Ptyxis (Debian 13): run with --standalone so each launch is its own instance."""
+    """Ptyxis (Debian 13). Its profiles live under their UUID; the benchmark names its own."""
+
+    PROFILE = "ombrix-benchmark"
 
     def __init__(self):
         super().__init__("Ptyxis", shutil.which("ptyxis") or "ptyxis")
@@ -275,9 +277,10 @@ class Ptyxis(Program):
         super().prepare_home(home, command, size, blinking)
         settings = home / ".config" / "glib-2.0" / "settings"
         settings.mkdir(parents=True, exist_ok=True)
-        text = ("[org/gnome/Ptyxis]\nrestore-session=false\n"
+        text = ("[org/gnome/Ptyxis]\nrestore-session=false\nrestore-window-size=false\n"
+                f"default-profile-uuid='{self.PROFILE}'\nprofile-uuids=['{self.PROFILE}']\n"
                 f"cursor-blink-mode='{'system' if blinking else 'off'}'\n"
-                "[org/gnome/Ptyxis/Profiles/default]\n"
+                f"[org/gnome/Ptyxis/Profiles/{self.PROFILE}]\n"
                 f"use-custom-command=true\ncustom-command='{command}'\n")
         (settings / "keyfile").write_text(text)
 
