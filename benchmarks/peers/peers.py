@@ -165,6 +165,13 @@ class ProbeLog:
             time.sleep(0.002)
 
 
+def write_settings(home, text):
+    """The private HOME's GSettings, as the keyfile backend reads them."""
+    settings = home / ".config" / "glib-2.0" / "settings"
+    settings.mkdir(parents=True, exist_ok=True)
+    (settings / "keyfile").write_text(text)
+
+
 class Program:
     has_tabs = True
 
@@ -220,14 +227,12 @@ class Console(Program):
     def prepare_home(self, home, command, size, blinking):
         super().prepare_home(home, command, size, blinking)
         # New tabs run the configured shell; -e covers only the first one.
-        settings = home / ".config" / "glib-2.0" / "settings"
-        settings.mkdir(parents=True, exist_ok=True)
         text = f"[org/gnome/Console]\nshell=['{command}']\n"
         if size:
             text += f"restore-window-size=true\nlast-window-size=({size[0]}, {size[1]})\n"
         if not blinking:
             text += "[org/gnome/desktop/interface]\ncursor-blink=false\n"
-        (settings / "keyfile").write_text(text)
+        write_settings(home, text)
 
 
 class GnomeTerminal(Program):
@@ -252,14 +257,12 @@ class GnomeTerminal(Program):
 
     def prepare_home(self, home, command, size, blinking):
         super().prepare_home(home, command, size, blinking)
-        settings = home / ".config" / "glib-2.0" / "settings"
-        settings.mkdir(parents=True, exist_ok=True)
         text = (f"[{self.PROFILE}]\nuse-custom-command=true\ncustom-command='{command}'\n"
                 f"cursor-blink-mode='{'system' if blinking else 'off'}'\n")
         if size:
             text += "use-theme-colors=true\n"
         text += "[org/gnome/terminal/legacy]\ndefault-show-menubar=false\n"
-        (settings / "keyfile").write_text(text)
+        write_settings(home, text)
 
 
 class Ptyxis(Program):
@@ -275,14 +278,12 @@ class Ptyxis(Program):
 
     def prepare_home(self, home, command, size, blinking):
         super().prepare_home(home, command, size, blinking)
-        settings = home / ".config" / "glib-2.0" / "settings"
-        settings.mkdir(parents=True, exist_ok=True)
         text = ("[org/gnome/Ptyxis]\nrestore-session=false\nrestore-window-size=false\n"
                 f"default-profile-uuid='{self.PROFILE}'\nprofile-uuids=['{self.PROFILE}']\n"
                 f"cursor-blink-mode='{'system' if blinking else 'off'}'\n"
                 f"[org/gnome/Ptyxis/Profiles/{self.PROFILE}]\n"
                 f"use-custom-command=true\ncustom-command='{command}'\n")
-        (settings / "keyfile").write_text(text)
+        write_settings(home, text)
 
 
 def stop(process):

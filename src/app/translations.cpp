@@ -1,6 +1,7 @@
 #include "app/translations.hpp"
 
 #include "app/catalogue_check.hpp"
+#include "config/paths.hpp"
 #include "util/file_io.hpp"
 
 #include <clocale>
@@ -23,14 +24,6 @@ std::vector<std::string_view> components(std::string_view path) {
         path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     }
     return parts;
-}
-
-std::string directory_of(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : std::string(path.substr(0, slash));
 }
 
 // Where `to` is for a program in `program_directory` instead of `from`: the way from `from` to
@@ -71,7 +64,7 @@ std::string locale_directory(std::string_view executable, std::string_view bindi
     if (executable.empty() || executable.front() != '/') {
         return std::string(localedir);
     }
-    const std::string program_directory = directory_of(executable);
+    const std::string program_directory = config::parent_path(std::string(executable));
     const std::string build_tree = program_directory + "/po";
     if (is_directory(build_tree)) {
         return build_tree;

@@ -111,18 +111,18 @@ void name_session_row(GtkWidget* row, const std::string& text, const SessionActi
 // when it is the selected one. Only what differs from shown is touched.
 void update_session_row(GtkWidget* row, std::size_t position, const Session& shown,
                         const Session& record) {
-    if (shown.title != record.title || shown.pane_count != record.pane_count) {
-        auto* label = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(row), row_label_key));
-        std::string text = session_label(position, record.title, record.pane_count);
-        gtk_label_set_text(GTK_LABEL(label), text.c_str());
-    }
-    if (shown.activity != record.activity) {
+    const bool text_changed = shown.title != record.title || shown.pane_count != record.pane_count;
+    const bool activity_changed = shown.activity != record.activity;
+    if (activity_changed) {
         show_activity(row, record.activity);
     }
-    if (shown.title != record.title || shown.pane_count != record.pane_count ||
-        shown.activity != record.activity) {
-        name_session_row(row, session_label(position, record.title, record.pane_count),
-                         record.activity);
+    if (text_changed || activity_changed) {
+        const std::string text = session_label(position, record.title, record.pane_count);
+        if (text_changed) {
+            auto* label = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(row), row_label_key));
+            gtk_label_set_text(GTK_LABEL(label), text.c_str());
+        }
+        name_session_row(row, text, record.activity);
     }
     if (shown.selected == record.selected) {
         return;

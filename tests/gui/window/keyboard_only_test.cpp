@@ -75,20 +75,6 @@ protected:
         return false;
     }
 
-    // The preferences dialog shown (a window of its own, or a dialog inside the window).
-    static GtkWidget* shown_preferences() {
-        GListModel* toplevels = gtk_window_get_toplevels();
-        for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
-            auto* toplevel = static_cast<GtkWidget*>(g_list_model_get_item(toplevels, i));
-            g_object_unref(toplevel);
-            if (GtkWidget* found = find_descendant(toplevel, "ombrix-preferences");
-                found != nullptr && gtk_widget_get_mapped(found)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
-
     // The rows of the dialog's visible page, in the order they are shown.
     static std::vector<GtkWidget*> visible_rows(GtkWidget* dialog) {
         return find_widgets(dialog, [](GtkWidget* w) {
@@ -166,7 +152,8 @@ TEST_F(KeyboardOnlyTest, PreferencesRowsInReadingOrder) {
     ASSERT_TRUE(focus_window(window()));
     press("ctrl+comma");
     GtkWidget* dialog = nullptr;
-    ASSERT_TRUE(pump_until([&] { return (dialog = shown_preferences()) != nullptr; }));
+    ASSERT_TRUE(
+        pump_until([&] { return (dialog = shown_anywhere("ombrix-preferences")) != nullptr; }));
     dialogs_.emplace_back(dialog);
     ASSERT_TRUE(wait_for_frames(dialog, 5));
 
@@ -204,7 +191,7 @@ TEST_F(KeyboardOnlyTest, PreferencesRowsInReadingOrder) {
     // The chooser's list closed with Return; Escape now closes the dialog.
     ASSERT_TRUE(pump_until([&] { return is_within(focus_in_window_of(dialog), dialog); }));
     press("Escape");
-    ASSERT_TRUE(pump_until([&] { return shown_preferences() == nullptr; }));
+    ASSERT_TRUE(pump_until([&] { return shown_anywhere("ombrix-preferences") == nullptr; }));
     ASSERT_TRUE(pump_until([&] { return terminal_has_keyboard(); }));
     auto pane = focused();
     ASSERT_TRUE(type_text("echo Z$((40+4))"));

@@ -164,28 +164,14 @@ TEST_F(RealInputTest, LetterShortcutsWorkOnRussianAndGermanLayouts) {
 // bindings, on a Russian one.
 TEST_F(RealInputTest, ControlCommaOpensThePreferencesOnEveryLayout) {
     open_window();
-    auto shown_preferences = [] {
-        GListModel* toplevels = gtk_window_get_toplevels();
-        for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
-            auto toplevel = GObjectPtr<GtkWidget>::adopt(
-                static_cast<GtkWidget*>(g_list_model_get_item(toplevels, i)));
-            auto found = find_widgets(toplevel.get(), [](GtkWidget* w) {
-                return gtk_widget_has_css_class(w, "ombrix-preferences");
-            });
-            if (!found.empty()) {
-                return found.front();
-            }
-        }
-        return static_cast<GtkWidget*>(nullptr);
-    };
     for (const char* arguments : {"us", "ru", "-layout ru,us"}) {
         SCOPED_TRACE(arguments);
         layout(arguments);
         ASSERT_TRUE(focus_window(window()));
         press(std::string(arguments) == "us" ? "ctrl+comma" : "ctrl+Cyrillic_be");
-        ASSERT_TRUE(pump_until([&] { return shown_preferences() != nullptr; }));
-        ui::compat::preferences_close(shown_preferences());
-        ASSERT_TRUE(pump_until([&] { return shown_preferences() == nullptr; }));
+        ASSERT_TRUE(pump_until([&] { return shown_anywhere("ombrix-preferences") != nullptr; }));
+        ui::compat::preferences_close(shown_anywhere("ombrix-preferences"));
+        ASSERT_TRUE(pump_until([&] { return shown_anywhere("ombrix-preferences") == nullptr; }));
     }
 }
 

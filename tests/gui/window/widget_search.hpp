@@ -32,6 +32,21 @@ inline GtkWidget* find_descendant(GtkWidget* root, const char* css_class) {
     return found.empty() ? nullptr : found.front();
 }
 
+// The first shown widget with this CSS class in any toplevel (a dialog that is a window of its
+// own or one inside a window), or null.
+inline GtkWidget* shown_anywhere(const char* css_class) {
+    GListModel* toplevels = gtk_window_get_toplevels();
+    for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+        auto* toplevel = static_cast<GtkWidget*>(g_list_model_get_item(toplevels, i));
+        g_object_unref(toplevel); // the list keeps it
+        if (GtkWidget* found = find_descendant(toplevel, css_class);
+            found != nullptr && gtk_widget_get_mapped(found)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 // Whether a popover under root (a drop-down's or a choice row's list) is shown.
 inline bool has_open_popover(GtkWidget* root) {
     return !find_widgets(root, [](GtkWidget* widget) {
