@@ -82,14 +82,24 @@ double idle_cpu_percent(double seconds) {
 struct ThemeChange {
     double applied = 0;
     double frame = 0;
+    double styling = 0; // the frame's layout phase: styles validated, sizes allocated
+    double drawing = 0; // its paint phase: snapshot and render
     double until_painted = 0;
 };
 
+// Stamped as each phase ends: the toolkit's own handlers were connected first.
 struct FrameStamps {
     Clock::time_point before_paint;
+    Clock::time_point update;
+    Clock::time_point layout;
+    Clock::time_point paint;
     Clock::time_point after_paint;
     bool painted = false;
 };
+
+double ms_between(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
 
 ThemeChange change_theme(const ombrix::config::StoreHandle& store, GtkWidget* window,
                          const char* theme) {
@@ -102,6 +112,24 @@ ThemeChange change_theme(const ombrix::config::StoreHandle& store, GtkWidget* wi
                                      }
                                  }),
                                  &stamps);
+    const gulong update = g_signal_connect_swapped(clock, "update", G_CALLBACK(+[](FrameStamps* s) {
+                                                       if (!s->painted) {
+                                                           s->update = Clock::now();
+                                                       }
+                                                   }),
+                                                   &stamps);
+    const gulong layout = g_signal_connect_swapped(clock, "layout", G_CALLBACK(+[](FrameStamps* s) {
+                                                       if (!s->painted) {
+                                                           s->layout = Clock::now();
+                                                       }
+                                                   }),
+                                                   &stamps);
+    const gulong paint = g_signal_connect_swapped(clock, "paint", G_CALLBACK(+[](FrameStamps* s) {
+                                                      if (!s->painted) {
+                                                          s->paint = Clock::now();
+                                                      }
+                                                  }),
+                                                  &stamps);
     const gulong after =
         g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](FrameStamps* s) {
                                      if (!s->painted) {
@@ -117,12 +145,13 @@ ThemeChange change_theme(const ombrix::config::StoreHandle& store, GtkWidget* wi
     change.applied = ms_since(start);
     gtk_widget_queue_draw(window);
     pump_until([&] { return stamps.painted; });
-    change.until_painted =
-        std::chrono::duration<double, std::milli>(stamps.after_paint - start).count();
-    change.frame =
-        std::chrono::duration<double, std::milli>(stamps.after_paint - stamps.before_paint).count();
-    g_signal_handler_disconnect(clock, before);
-    g_signal_handler_disconnect(clock, after);
+    change.until_painted = ms_between(start, stamps.after_paint);
+    change.frame = ms_between(stamps.before_paint, stamps.after_paint);
+    change.styling = ms_between(stamps.update, stamps.layout);
+    change.drawing = ms_between(stamps.layout, stamps.paint);
+    for (const gulong handler : {before, update, layout, paint, after}) {
+        g_signal_handler_disconnect(clock, handler);
+    }
     return change;
 }
 
@@ -160,18 +189,21 @@ double median(std::vector<double> values) {
 
 void print_theme_changes(const ombrix::config::StoreHandle& store, GtkWidget* window,
                          std::size_t panes) {
-    std::vector<double> applied, frame, painted;
+    std::vector<double> applied, frame, styling, drawing, painted;
     for (int i = 0; i < 10; ++i) {
         const ThemeChange change = change_theme(store, window, i % 2 ? "nord" : "dracula");
         applied.push_back(change.applied);
         frame.push_back(change.frame);
+        styling.push_back(change.styling);
+        drawing.push_back(change.drawing);
         painted.push_back(change.until_painted);
         pump_until([] { return false; }, 50);
     }
-    std::printf("theme change with %zu panes: applied %.2f ms + its frame %.2f ms = %.2f ms of "
-                "work; painted %.2f ms after the change (medians of 10; work max %.2f ms)\n",
-                panes, median(applied), median(frame), median(applied) + median(frame),
-                median(painted),
+    std::printf("theme change with %zu panes: applied %.2f ms + its frame %.2f ms (styles and "
+                "layout %.2f, drawing %.2f) = %.2f ms of work; painted %.2f ms after the change "
+                "(medians of 10; work max %.2f ms)\n",
+                panes, median(applied), median(frame), median(styling), median(drawing),
+                median(applied) + median(frame), median(painted),
                 *std::max_element(frame.begin(), frame.end()) +
                     *std::max_element(applied.begin(), applied.end()));
 }

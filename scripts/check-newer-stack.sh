@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds and tests the current tree on Debian 13 (newer GTK, libadwaita and VTE), where the
-# compat module takes its newer branches. Runs the whole test suite there, GUI tests included.
-#   scripts/check-newer-stack.sh [CHROOT_DIR]
+# compat module takes its newer branches. Runs the whole test suite there, GUI tests included;
+# with a command after "--", runs that instead, in the tree's copy (the peers benchmark there:
+# scripts/check-newer-stack.sh -- sh -c 'scripts/setup.sh && benchmarks/peers/peers.py -n 3').
+#   scripts/check-newer-stack.sh [CHROOT_DIR] [-- COMMAND [ARGS...]]
 # Needs root (debootstrap, chroot, mounts). The chroot is created once and reused; by default
 # it lives in ${XDG_CACHE_HOME:-~/.cache}/ombrix/trixie. Not part of the test command: the
 # first run downloads about a quarter of a gigabyte.
@@ -14,7 +16,20 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 
-root=${1:-${XDG_CACHE_HOME:-$HOME/.cache}/ombrix/trixie}
+root=${XDG_CACHE_HOME:-$HOME/.cache}/ombrix/trixie
+if [ $# -gt 0 ] && [ "$1" != "--" ]; then
+  root=$1
+  shift
+fi
+command=(scripts/test.sh)
+if [ $# -gt 0 ]; then
+  if [ "$1" != "--" ] || [ $# -lt 2 ]; then
+    echo "usage: scripts/check-newer-stack.sh [CHROOT_DIR] [-- COMMAND [ARGS...]]" >&2
+    exit 2
+  fi
+  shift
+  command=("$@")
+fi
 # The same archive the host's apt uses.
 mirror=$(grep -hoE '^(URIs:|deb) +https?://[^ ]+/debian/?( |$)' \
   /etc/apt/sources.list /etc/apt/sources.list.d/*.sources 2>/dev/null |
@@ -72,7 +87,7 @@ git ls-files -co --exclude-standard -z | tar --null -cf - -T - | tar -xf - -C "$
 
 set +e
 chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=dumb \
-  bash -c 'cd /src/ombrix && scripts/test.sh' 2>&1 | tee "$root/src/test.log"
+  bash -c 'cd /src/ombrix && exec "$@"' bash "${command[@]}" 2>&1 | tee "$root/src/test.log"
 status=${PIPESTATUS[0]}
 set -e
 
@@ -82,6 +97,9 @@ echo "Debian $(cat "$root/etc/debian_version"):" \
   "GTK $(version gtk4), libadwaita $(version libadwaita-1), VTE $(version vte-2.91-gtk4)," \
   "toml++ $(version tomlplusplus), $(chroot "$root" g++ --version | head -n 1)"
 echo "Took $(($(date +%s) - started)) s."
+if [ "${command[*]}" != scripts/test.sh ]; then
+  exit "$status"
+fi
 grep -E '^ombrix: [0-9]+ passed' "$root/src/test.log" | tail -n 1 ||
   echo "ombrix: 0 passed, 1 failed"
 exit "$status"

@@ -2,7 +2,7 @@
 """Measures ombrix, a bare terminal window and its peers side by side, interleaved, and prints one table.
 
     benchmarks/peers/peers.py [-n RUNS] [--ombrix PATH] [--modes gl,cairo,default] [--size WxH]
-                              [--programs ombrix,bare,Console,GNOME Terminal] [--cat-mb MB]
+                              [--programs ombrix,bare,Console,GNOME Terminal,Ptyxis] [--cat-mb MB]
                               [--keys N] [--latency-check]
 
 Each run measures every program (A, B, C, A, B, C ...) in each renderer mode: "gl" and "cairo"
@@ -71,6 +71,11 @@ def ensure_packages():
               "libxtst-dev": Path("/usr/include/X11/extensions/XTest.h").exists(),
               "libxdamage-dev": Path("/usr/include/X11/extensions/Xdamage.h").exists(),
               "xdotool": shutil.which("xdotool")}
+    # Ptyxis where the archive has it (Debian 13 on).
+    if not shutil.which("ptyxis") and subprocess.run(
+            ["apt-cache", "show", "ptyxis"], stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL).returncode == 0:
+        wanted["ptyxis"] = False
     missing = [package for package, present in wanted.items() if not present]
     if not missing:
         return
@@ -661,8 +666,8 @@ def main():
     parser.add_argument("--ombrix", default=str(REPO / "build-release" / "ombrix"))
     parser.add_argument("--modes", default="default,cairo")
     parser.add_argument("--size", help="WxH for both windows (default: each its own)")
-    parser.add_argument("--programs", default="ombrix,bare,Console,GNOME Terminal",
-                        help="which of ombrix,bare,Console,GNOME Terminal,Ptyxis to measure")
+    parser.add_argument("--programs", help="which of ombrix,bare,Console,GNOME Terminal,Ptyxis "
+                        "to measure (default: all that are installed)")
     parser.add_argument("--keys", type=int, default=150, help="keys typed per typing row")
     parser.add_argument("--latency-check", action="store_true",
                         help="only the typing row's check: bash against a 30 ms late echo")
@@ -678,6 +683,9 @@ def main():
     # A terminated run still takes its display down (the finally clauses below).
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     ensure_packages()
+    if args.programs is None:
+        args.programs = "ombrix,bare,Console,GNOME Terminal" + (
+            ",Ptyxis" if shutil.which("ptyxis") else "")
     if not Path(args.ombrix).exists():
         subprocess.run(["meson", "setup", REPO / "build-release", "--buildtype=release",
                         "-Dtests=false"], check=True)
