@@ -281,6 +281,8 @@ int main() {
     pump_until([] { return false; }, settle_ms);
     const long one_tab = rss_kib();
     const double idle_one = idle_cpu_percent(10.0);
+    // What any theme change costs: the whole window restyled and redrawn around one terminal.
+    print_theme_changes(store, GTK_WIDGET(window->window.get().get()), 1);
     auto tabs_start = Clock::now();
     for (int i = 1; i < 50; ++i) {
         window->tabs->new_tab(std::nullopt);
