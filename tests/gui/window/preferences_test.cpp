@@ -118,8 +118,14 @@ protected:
     }
 
     config::Config saved() { return config::load_config(home_.config_dir()); }
-    // Lets a text row's typing pause long enough to be saved.
+    // Lets a text row's typing pause long enough to be saved; only for showing that nothing
+    // more was written.
     static void pause_typing() { pump_for(static_cast<int>(config::settle_delay.count()) + 200); }
+    // Waits for a text row's save, which comes once the typing has paused: on a loaded machine
+    // later than the pause itself.
+    bool saved_when(const std::function<bool(const config::Config&)>& holds) {
+        return pump_until([&] { return holds(saved()); });
+    }
 
     std::vector<GWeakPtr<GtkWidget>> dialogs_;
 };
@@ -428,8 +434,8 @@ TEST_F(PreferencesTest, FontFamilyTypedLetterByLetterIsAppliedAtOnceAndSavedOnce
     EXPECT_STREQ(pango_font_description_get_family(vte_terminal_get_font(focused()->terminal())),
                  "Serif");
     gtk_editable_set_text(entry, "Sans");
-    pause_typing();
-    EXPECT_EQ(saved().appearance.font_family, "Sans");
+    EXPECT_TRUE(
+        saved_when([](const config::Config& c) { return c.appearance.font_family == "Sans"; }));
 }
 
 // The family names a font chooser lists while its search holds this text.
@@ -548,24 +554,23 @@ TEST_F(PreferencesTest, BlankShellPathIsSavedAsNotSet) {
     const std::string title = "Default Shell Path (empty for auto-detect)";
 
     set_text(dialog, title, "/bin/sh ");
-    pause_typing();
-    EXPECT_EQ(saved().general.shell, std::optional<std::string>("/bin/sh "));
+    EXPECT_TRUE(saved_when([](const config::Config& c) { return c.general.shell == "/bin/sh "; }));
 
     set_text(dialog, title, "  ");
     EXPECT_EQ(config_->general.shell, std::nullopt);
-    pause_typing();
-    EXPECT_THAT(read_file(config_file()), Not(HasSubstr("shell =")));
+    EXPECT_TRUE(pump_until([&] {
+        return read_file(config_file()).find("shell =") == std::string::npos;
+    })) << read_file(config_file());
     // The next tab's shell is chosen automatically again.
     tabs().new_tab(std::nullopt);
     ASSERT_TRUE(wait_for_shells());
     EXPECT_EQ(focused()->shell(), terminal::resolve_shell(std::nullopt, std::nullopt).shell);
 
     set_text(dialog, "Default Working Directory (empty for home)", "/tmp");
-    pause_typing();
-    EXPECT_EQ(saved().general.working_directory, std::optional<std::string>("/tmp"));
+    EXPECT_TRUE(
+        saved_when([](const config::Config& c) { return c.general.working_directory == "/tmp"; }));
     set_text(dialog, "Default Working Directory (empty for home)", "");
-    pause_typing();
-    EXPECT_EQ(saved().general.working_directory, std::nullopt);
+    EXPECT_TRUE(saved_when([](const config::Config& c) { return !c.general.working_directory; }));
 }
 
 TEST_F(PreferencesTest, ClosingABusyTabAsksOnlyWhenConfirmationIsOn) {
