@@ -446,13 +446,26 @@ std::vector<std::string> listed_families(GtkWidget* chooser, const char* search)
         return {};
     }
     gtk_editable_set_text(GTK_EDITABLE(entries.front()), search);
-    pump_for(500);
-    std::vector<std::string> names;
-    for (GtkWidget* label : find_widgets(
-             chooser, [](GtkWidget* w) { return GTK_IS_LABEL(w) && gtk_widget_get_mapped(w); })) {
-        names.emplace_back(gtk_label_get_text(GTK_LABEL(label)));
-    }
-    return names;
+    auto shown = [&] {
+        std::vector<std::string> names;
+        for (GtkWidget* label : find_widgets(chooser, [](GtkWidget* w) {
+                 return GTK_IS_LABEL(w) && gtk_widget_get_mapped(w);
+             })) {
+            names.emplace_back(gtk_label_get_text(GTK_LABEL(label)));
+        }
+        return names;
+    };
+    // The chooser fills and filters its list after the search changed; on a loaded machine
+    // that takes a while. Once the first family matching the search shows, the rest follow
+    // within the same filtering.
+    pump_until([&] {
+        const auto names = shown();
+        return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+            return name.find(search) != std::string::npos;
+        });
+    });
+    pump_for(300);
+    return shown();
 }
 
 // The fonts are those the setup installs (DejaVu Sans Mono, DejaVu Serif).
