@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <utility>
 #include <vector>
@@ -85,7 +86,40 @@ struct ThemeChange {
     double styling = 0; // the frame's layout phase: styles validated, sizes allocated
     double drawing = 0; // its paint phase: snapshot and render
     double until_painted = 0;
+    long page_faults = 0; // of the process, from the change until painted
 };
+
+long minor_page_faults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// What this machine takes to fault in fresh memory the size of a window's image: every
+// repaint that draws into new memory pays it (on a virtual machine, many times the cost of
+// the same on bare hardware).
+void print_fresh_memory_cost(GtkWidget* window) {
+    const auto bytes = static_cast<std::size_t>(gtk_widget_get_width(window)) *
+                       static_cast<std::size_t>(gtk_widget_get_height(window)) * 4;
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        void* memory =
+            mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) {
+            return;
+        }
+        const auto start = Clock::now();
+        for (std::size_t offset = 0; offset < bytes; offset += 4096) {
+            static_cast<volatile char*>(memory)[offset] = 1;
+        }
+        times.push_back(ms_since(start));
+        munmap(memory, bytes);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("fresh memory of the window's image size (%.1f MiB, %zu pages) faulted in: %.2f "
+                "ms (median of 5)\n",
+                static_cast<double>(bytes) / 1048576.0, bytes / 4096, times[2]);
+}
 
 // Stamped as each phase ends: the toolkit's own handlers were connected first.
 struct FrameStamps {
@@ -138,6 +172,7 @@ ThemeChange change_theme(const ombrix::config::StoreHandle& store, GtkWidget* wi
                                      }
                                  }),
                                  &stamps);
+    const long faults_before = minor_page_faults();
     const auto start = Clock::now();
     store->update([&](ombrix::config::Config& c) { c.appearance.theme = theme; },
                   ombrix::config::SaveTiming::with_next_save);
@@ -149,6 +184,7 @@ ThemeChange change_theme(const ombrix::config::StoreHandle& store, GtkWidget* wi
     change.frame = ms_between(stamps.before_paint, stamps.after_paint);
     change.styling = ms_between(stamps.update, stamps.layout);
     change.drawing = ms_between(stamps.layout, stamps.paint);
+    change.page_faults = minor_page_faults() - faults_before;
     for (const gulong handler : {before, update, layout, paint, after}) {
         g_signal_handler_disconnect(clock, handler);
     }
@@ -189,7 +225,7 @@ double median(std::vector<double> values) {
 
 void print_theme_changes(const ombrix::config::StoreHandle& store, GtkWidget* window,
                          std::size_t panes) {
-    std::vector<double> applied, frame, styling, drawing, painted;
+    std::vector<double> applied, frame, styling, drawing, painted, faults;
     for (int i = 0; i < 10; ++i) {
         const ThemeChange change = change_theme(store, window, i % 2 ? "nord" : "dracula");
         applied.push_back(change.applied);
@@ -197,13 +233,14 @@ void print_theme_changes(const ombrix::config::StoreHandle& store, GtkWidget* wi
         styling.push_back(change.styling);
         drawing.push_back(change.drawing);
         painted.push_back(change.until_painted);
+        faults.push_back(static_cast<double>(change.page_faults));
         pump_until([] { return false; }, 50);
     }
     std::printf("theme change with %zu panes: applied %.2f ms + its frame %.2f ms (styles and "
-                "layout %.2f, drawing %.2f) = %.2f ms of work; painted %.2f ms after the change "
-                "(medians of 10; work max %.2f ms)\n",
+                "layout %.2f, drawing %.2f) = %.2f ms of work; painted %.2f ms after the change, "
+                "%.0f page faults (medians of 10; work max %.2f ms)\n",
                 panes, median(applied), median(frame), median(styling), median(drawing),
-                median(applied) + median(frame), median(painted),
+                median(applied) + median(frame), median(painted), median(faults),
                 *std::max_element(frame.begin(), frame.end()) +
                     *std::max_element(applied.begin(), applied.end()));
 }
@@ -283,6 +320,7 @@ int main() {
     const double idle_one = idle_cpu_percent(10.0);
     // What any theme change costs: the whole window restyled and redrawn around one terminal.
     print_theme_changes(store, GTK_WIDGET(window->window.get().get()), 1);
+    print_fresh_memory_cost(GTK_WIDGET(window->window.get().get()));
     auto tabs_start = Clock::now();
     for (int i = 1; i < 50; ++i) {
         window->tabs->new_tab(std::nullopt);

@@ -30,10 +30,13 @@ static void choose_renderer(void) {
         chosen = "cairo";
     }
     if (chosen != NULL && strcmp(chosen, "cairo") == 0) {
-        const char* debug = getenv("GDK_DEBUG");
-        char* value = debug && *debug ? g_strconcat(debug, ",gl-disable", NULL)
-                                      : g_strdup("gl-disable");
-        setenv("GDK_DEBUG", value, 1);
+        // GTK 4.16 moved the switch from GDK_DEBUG=gl-disable to GDK_DISABLE=gl.
+        const gboolean newer = gtk_get_major_version() > 4 || gtk_get_minor_version() >= 16;
+        const char* variable = newer ? "GDK_DISABLE" : "GDK_DEBUG";
+        const char* flag = newer ? "gl" : "gl-disable";
+        const char* before = getenv(variable);
+        char* value = before && *before ? g_strconcat(before, ",", flag, NULL) : g_strdup(flag);
+        setenv(variable, value, 1);
         g_free(value);
     }
 }

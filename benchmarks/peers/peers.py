@@ -192,7 +192,7 @@ class Program:
 
     def prepare_home(self, home, command, size, blinking):
         """Settings in the private HOME: new tabs run `command`; the cursor blinks or not."""
-        gtk = "" if blinking else "[Settings]\ngtk-cursor-blink=false\n"
+        gtk = "[Settings]\n" + ("" if blinking else "gtk-cursor-blink=false\n")
         for version in ("gtk-3.0", "gtk-4.0"):
             (home / ".config" / version).mkdir(parents=True, exist_ok=True)
             (home / ".config" / version / "settings.ini").write_text(gtk)
