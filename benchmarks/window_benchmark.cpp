@@ -131,6 +131,25 @@ struct FrameStamps {
     bool painted = false;
 };
 
+// Stamps field of stamps when the phase ends, until the frame has been painted (after-paint).
+gulong stamp_at_end_of(GdkFrameClock* clock, const char* phase, FrameStamps* stamps,
+                       Clock::time_point FrameStamps::*field) {
+    struct Stamp {
+        FrameStamps* stamps;
+        Clock::time_point FrameStamps::*field;
+    };
+    return g_signal_connect_data(
+        clock, phase, G_CALLBACK(+[](GdkFrameClock*, Stamp* stamp) {
+            if (stamp->stamps->painted) {
+                return;
+            }
+            stamp->stamps->*stamp->field = Clock::now();
+            stamp->stamps->painted = stamp->field == &FrameStamps::after_paint;
+        }),
+        new Stamp{stamps, field},
+        +[](gpointer data, GClosure*) { delete static_cast<Stamp*>(data); }, GConnectFlags(0));
+}
+
 double ms_between(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
@@ -139,39 +158,16 @@ ThemeChange change_theme(const ombrix::config::StoreHandle& store, GtkWidget* wi
                          const char* theme) {
     GdkFrameClock* clock = gtk_widget_get_frame_clock(window);
     FrameStamps stamps;
-    const gulong before =
-        g_signal_connect_swapped(clock, "before-paint", G_CALLBACK(+[](FrameStamps* s) {
-                                     if (!s->painted) {
-                                         s->before_paint = Clock::now();
-                                     }
-                                 }),
-                                 &stamps);
-    const gulong update = g_signal_connect_swapped(clock, "update", G_CALLBACK(+[](FrameStamps* s) {
-                                                       if (!s->painted) {
-                                                           s->update = Clock::now();
-                                                       }
-                                                   }),
-                                                   &stamps);
-    const gulong layout = g_signal_connect_swapped(clock, "layout", G_CALLBACK(+[](FrameStamps* s) {
-                                                       if (!s->painted) {
-                                                           s->layout = Clock::now();
-                                                       }
-                                                   }),
-                                                   &stamps);
-    const gulong paint = g_signal_connect_swapped(clock, "paint", G_CALLBACK(+[](FrameStamps* s) {
-                                                      if (!s->painted) {
-                                                          s->paint = Clock::now();
-                                                      }
-                                                  }),
-                                                  &stamps);
-    const gulong after =
-        g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](FrameStamps* s) {
-                                     if (!s->painted) {
-                                         s->after_paint = Clock::now();
-                                         s->painted = true;
-                                     }
-                                 }),
-                                 &stamps);
+    const std::pair<const char*, Clock::time_point FrameStamps::*> phases[] = {
+        {"before-paint", &FrameStamps::before_paint},
+        {"update", &FrameStamps::update},
+        {"layout", &FrameStamps::layout},
+        {"paint", &FrameStamps::paint},
+        {"after-paint", &FrameStamps::after_paint}};
+    std::vector<gulong> handlers;
+    for (const auto& [phase, field] : phases) {
+        handlers.push_back(stamp_at_end_of(clock, phase, &stamps, field));
+    }
     const long faults_before = minor_page_faults();
     const auto start = Clock::now();
     store->update([&](ombrix::config::Config& c) { c.appearance.theme = theme; },
@@ -185,7 +181,7 @@ ThemeChange change_theme(const ombrix::config::StoreHandle& store, GtkWidget* wi
     change.styling = ms_between(stamps.update, stamps.layout);
     change.drawing = ms_between(stamps.layout, stamps.paint);
     change.page_faults = minor_page_faults() - faults_before;
-    for (const gulong handler : {before, update, layout, paint, after}) {
+    for (const gulong handler : handlers) {
         g_signal_handler_disconnect(clock, handler);
     }
     return change;
