@@ -396,8 +396,13 @@ TEST_F(ShellIntegrationTest, TheLibrarysOwnPromptPropertyMarksPrompts) {
     open_window();
     auto pane = focused();
     type(pane, "PS1=\"$(printf '\\033]666;vte.shell.precmd!\\033\\\\')marked$ \"\n");
-    ASSERT_TRUE(pump_until(
-        [&] { return terminal_text(pane->terminal()).find("marked$") != std::string::npos; }));
+    // The typed line itself shows "marked$" as the terminal echoes it; the new prompt is the
+    // second. Typing on before it would echo the next line ahead of the prompt.
+    ASSERT_TRUE(pump_until([&] {
+        const std::string text = terminal_text(pane->terminal());
+        const std::size_t first = text.find("marked$");
+        return first != std::string::npos && text.find("marked$", first + 1) != std::string::npos;
+    }));
     for (const std::string word : {"one", "two"}) {
         type(pane, ("echo " + word + "\n").c_str());
         ASSERT_TRUE(pump_until([&] {
